@@ -1,0 +1,9 @@
+# make install: the program, its desktop entry and its icon, under
+# CMAKE_INSTALL_PREFIX (DESTDIR honoured, as for every cmake --install).
+include(GNUInstallDirs)
+
+install(TARGETS testrs232 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/dist/testrs232.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/dist/testrs232.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

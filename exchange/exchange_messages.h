@@ -1,0 +1,16 @@
+// What the operator is told when an exchange fails.
+#pragma once
+
+#include "platform/vcl/vcl.h"
+#include "platform/win32/win32.h"
+
+// The read ended on an error (the device went away), not on its time-out.
+AnsiString ReceptionFailureMessage(const char* port, DWORD error);
+
+// The send box holds a character that code page 1252 cannot carry.
+AnsiString UnsendableCharacterMessage(const EEncodingError& error);
+// The send box holds more than a frame can take.
+AnsiString TextTooLongMessage(int length, int limit);
+// The write failed, or handed over only part of the frame.
+AnsiString SendFailureMessage(const char* port, DWORD error);
+AnsiString SendCutShortMessage(const char* port, DWORD written, DWORD length, DWORD bound_ms);

@@ -1,0 +1,58 @@
+#include "exchange/reception.h"
+
+#include <cstring>
+#include <string>
+
+#include "exchange/exchange_messages.h"
+#include "serial/line_settings.h"
+#include "serial/port.h"
+#include "ui/TestRS.h"
+
+unsigned char Trame_recue[101] = {};
+
+namespace {
+constexpr DWORD kFrameBytes = 100;
+const char kNoData[] = "Pas de donnée reçue avant fin time out!!";
+}  // namespace
+
+void TTestRS232::RecepteurClick(TObject*) {
+  Chaine_a_emettre->Hide();
+  Trame_affichee->Show();
+  NBcarlus->Show();
+  OK_emet_trame->Hide();
+  Chaine_recue->Show();
+  Chaine_recue->SetText("attente trame terminée par return (5 sec maxi!!) ");
+  Nbre_car_lus->Show();
+  // The read holds the window for up to 5 s: let the operator see that it
+  // waits, without dispatching anything else meanwhile.
+  Repaint();
+
+  SetCommMask(Port_com, EV_RXFLAG);
+  COMMTIMEOUTS timeouts = {};
+  timeouts.ReadIntervalTimeout = 65535;
+  timeouts.ReadTotalTimeoutMultiplier = 0;
+  timeouts.ReadTotalTimeoutConstant = 5000;
+  timeouts.WriteTotalTimeoutMultiplier = 0;
+  timeouts.WriteTotalTimeoutConstant = 0;
+  SetCommTimeouts(Port_com, &timeouts);
+
+  DWORD count = 0;
+  const BOOL read = ReadFile(Port_com, Trame_recue, kFrameBytes, &count, nullptr);
+  // A read that ends on its time-out succeeds; one that fails on a held
+  // port lost the device, which is not "no data".
+  const DWORD error = read ? ERROR_SUCCESS : GetLastError();
+  const bool device_lost = !read && Port_com != nullptr;
+
+  if (count == 0) {
+    std::memcpy(Trame_recue, kNoData, sizeof kNoData);
+  } else {
+    Trame_recue[count] = 0;
+  }
+  if (device_lost && count == 0) {
+    Chaine_recue->SetText(ReceptionFailureMessage(Nom_port, error));
+  } else {
+    Chaine_recue->SetText(reinterpret_cast<const char*>(Trame_recue));
+  }
+  Nbre_car_lus->SetText(AnsiString(std::to_string(count)));
+  if (device_lost) Application->ShowMessage(ReceptionFailureMessage(Nom_port, error));
+}

@@ -1,0 +1,62 @@
+#include <cstring>
+
+#include "exchange/exchange_messages.h"
+#include "serial/line_settings.h"
+#include "serial/port.h"
+#include "ui/TestRS.h"
+
+namespace {
+constexpr int kMaxText = 98;  // the frame's 100 bytes less the CR and the NUL
+// Under XON/XOFF the peer may hold our output back without end; the send
+// gives up after this and says so.
+constexpr DWORD kSendBoundMs = 5000;
+
+// Sends the send box's text and a CR; refuses, with a message, what the
+// frame cannot carry, and reports a write that fails or is cut short.
+void SendFrame(TTestRS232& form) {
+  AnsiString text;
+  try {
+    text = form.Chaine_a_emettre->Text();
+  } catch (const EEncodingError& error) {
+    Application->ShowMessage(UnsendableCharacterMessage(error));
+    return;
+  }
+  if (text.Length() > kMaxText) {
+    Application->ShowMessage(TextTooLongMessage(text.Length(), kMaxText));
+    return;
+  }
+
+  char Chaine_emise[100];
+  std::strcpy(Chaine_emise, text.c_str());
+  std::strcat(Chaine_emise, "\r");
+  const DWORD length = static_cast<DWORD>(std::strlen(Chaine_emise));
+
+  if (Port_com == nullptr) return;  // no port held: nothing to send on
+
+  COMMTIMEOUTS timeouts = {};
+  GetCommTimeouts(Port_com, &timeouts);
+  timeouts.WriteTotalTimeoutMultiplier = 0;
+  timeouts.WriteTotalTimeoutConstant = kSendBoundMs;
+  SetCommTimeouts(Port_com, &timeouts);
+
+  DWORD written = 0;
+  if (!WriteFile(Port_com, Chaine_emise, length, &written, nullptr)) {
+    Application->ShowMessage(SendFailureMessage(Nom_port, GetLastError()));
+  } else if (written < length) {
+    Application->ShowMessage(SendCutShortMessage(Nom_port, written, length, kSendBoundMs));
+  }
+}
+}  // namespace
+
+void TTestRS232::EmetteurClick(TObject*) {
+  OK_emet_trame->Show();
+  Chaine_a_emettre->Show();
+  Chaine_recue->Hide();
+  Nbre_car_lus->Hide();
+  Trame_affichee->Hide();
+  NBcarlus->Hide();
+  SendFrame(*this);
+}
+
+// "Envoi" sends the box's text again, the views as they are.
+void TTestRS232::OK_emet_trameClick(TObject*) { SendFrame(*this); }

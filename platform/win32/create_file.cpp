@@ -1,0 +1,102 @@
+// CreateFileA and CloseHandle for serial ports.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "platform/win32/dcb_termios.h"
+#include "platform/win32/exclusive_use.h"
+#include "platform/win32/last_error.h"
+#include "platform/win32/port_names.h"
+#include "platform/win32/serial_port.h"
+
+namespace {
+
+HANDLE FailOpen(int errno_value) {
+  win32::FailWithErrno(errno_value);
+  return INVALID_HANDLE_VALUE;
+}
+
+// What a freshly opened terminal runs with, before any SetCommState: the
+// kernel raises DTR and RTS on open.
+DCB InitialDcb(const termios& settings) {
+  DCB base{};
+  base.DCBlength = sizeof(DCB);
+  base.fBinary = 1;
+  base.fDtrControl = DTR_CONTROL_ENABLE;
+  base.fRtsControl = RTS_CONTROL_ENABLE;
+  base.fTXContinueOnXoff = 1;
+  return win32::DcbFromTermios(settings, base);
+}
+
+// Opens device as a terminal; returns the fd or -errno.
+int OpenTerminal(const std::string& device) {
+  // Looked at before the open, so that nothing but a character device is
+  // ever opened (no file, FIFO or directory behind a port name).
+  struct stat status {};
+  if (stat(device.c_str(), &status) != 0) return -errno;
+  if (!S_ISCHR(status.st_mode)) return -ENOTTY;
+
+  // O_NONBLOCK: never wait for carrier; reads and writes wait in poll.
+  const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -errno;
+  termios settings{};
+  if (fstat(fd, &status) != 0 || !S_ISCHR(status.st_mode) || tcgetattr(fd, &settings) != 0) {
+    const int error = errno == EINVAL ? ENOTTY : errno;
+    close(fd);
+    return -(error != 0 ? error : ENOTTY);
+  }
+  return fd;
+}
+
+}  // namespace
+
+HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, SECURITY_ATTRIBUTES*,
+                          DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE) {
+  // Only what a serial port takes: opened, never created, both ways,
+  // exclusively, synchronously.
+  if (lpFileName == nullptr || dwCreationDisposition != OPEN_EXISTING ||
+      dwDesiredAccess != (GENERIC_READ | GENERIC_WRITE) || dwShareMode != 0 || dwFlagsAndAttributes != 0)
+    return FailOpen(EINVAL);
+
+  const win32::PortDevice device = win32::ResolvePort(lpFileName);
+  if (device.error != 0) return FailOpen(device.error);
+
+  const int fd = OpenTerminal(device.path);
+  if (fd < 0) return FailOpen(-fd);
+
+  auto port = std::make_unique<win32::SerialPort>();
+  port->fd = fd;
+  port->device = device.path;
+  const int busy = win32::TakeExclusiveUse(fd, port->device, port->lock_file);
+  if (busy != 0) {
+    close(fd);
+    return FailOpen(busy);
+  }
+
+  termios settings{};
+  int error = tcgetattr(fd, &settings) == 0 ? 0 : errno;
+  if (error == 0) {
+    win32::MakeRaw(settings);
+    if (tcsetattr(fd, TCSANOW, &settings) != 0 || tcgetattr(fd, &settings) != 0) error = errno;
+  }
+  if (error != 0) {
+    win32::GiveBackExclusiveUse(fd, port->lock_file);
+    close(fd);
+    return FailOpen(error);
+  }
+  port->dcb = InitialDcb(settings);
+  return win32::AdoptPort(std::move(port));
+}
+
+BOOL WINAPI CloseHandle(HANDLE hObject) {
+  std::unique_ptr<win32::SerialPort> port = win32::ReleasePort(hObject);
+  if (!port) return FALSE;
+  win32::GiveBackExclusiveUse(port->fd, port->lock_file);
+  // The descriptor is gone even when close reports an error.
+  close(port->fd);
+  return TRUE;
+}

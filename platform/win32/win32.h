@@ -1,0 +1,222 @@
+// The communications API, as the system's code sees it: serial ports named
+// COM1, COM2, ... on POSIX terminals.
+//
+// Summary
+//   CreateFileA      open a port for exclusive, synchronous use
+//   CloseHandle      release it (and every lock taken on it)
+//   BuildCommDCBA    fill a DCB from a definition string ("COM1", "baud=9600 ...")
+//   GetCommState     read back the settings in force
+//   SetCommState     apply a DCB to the port
+//   SetCommMask      select the events of the port
+//   GetCommTimeouts  read the time-outs of the port
+//   SetCommTimeouts  set them
+//   ReadFile         read under the time-outs
+//   WriteFile        write under the time-outs
+//   GetLastError     why the last call of this thread failed
+//   FormatMessageA   the system's own text for the last failure
+//   QueryDosDeviceA  the device that a port name stands for
+//   WinMain          the program's entry point, which main() calls
+//
+// Port names
+//   "COMn" (any case, n >= 1, no leading zero); any other name is not found.
+//   A symbolic link $XDG_CONFIG_HOME/testrs232/ports/COMn (XDG_CONFIG_HOME
+//   defaulting to ~/.config) names the device; without one, COMn is
+//   /dev/ttyS<n-1>. A dangling link is not found, a looping one cannot be
+//   resolved. Nothing but a terminal (a character device that is a tty) is
+//   opened, and nothing is ever created or written at a port's path.
+//
+// CreateFileA
+//   Takes only what a serial port takes: GENERIC_READ | GENERIC_WRITE, share
+//   mode 0, OPEN_EXISTING, flags 0 (synchronous); anything else is
+//   ERROR_INVALID_PARAMETER. The port is opened in raw mode: 8 data bits, no
+//   parity, the terminal's speed and stop bits until SetCommState, no echo
+//   or translation, carrier ignored (CLOCAL | CREAD).
+//
+// Exclusive use
+//   Share mode 0 means nobody else may use the port while we hold it,
+//   whichever convention the other program follows: a held flock(2), a live
+//   UUCP lock file LCK..<device> in /var/lock, /run/lock or /tmp, or
+//   TIOCEXCL make the port busy (ERROR_SHARING_VIOLATION). Holding a port we
+//   take all three ourselves, and CloseHandle gives them all back. The lock
+//   file is named as minicom names it: LCK..pts_3 for /dev/pts/3, with our
+//   pid as 10 ASCII digits and a newline; one whose pid is dead is replaced.
+//
+// Line settings (BuildCommDCBA, SetCommState, GetCommState)
+//   BuildCommDCBA takes "COMn" (with an optional ':'), then optionally
+//   "baud=9600 parity=n data=8 stop=1 xon= odsr= octs= dtr= rts= idsr= to="
+//   or "9600,n,8,1[,x|p]"; each definition switches XON/XOFF, CTS/DSR flow
+//   and DSR sensitivity off and DTR/RTS on (XonChar 0x11, XoffChar 0x13)
+//   unless it says otherwise, and leaves the members it does not name.
+//   SetCommState refuses (ERROR_INVALID_PARAMETER, nothing applied) what
+//   termios cannot express: a baud rate that is no termios speed, ByteSize
+//   outside 5-8, ONE5STOPBITS, Parity above SPACEPARITY, XonChar == XoffChar
+//   with XON/XOFF on, fOutxDsrFlow, fDsrSensitivity, DTR_CONTROL_HANDSHAKE,
+//   RTS_CONTROL_TOGGLE, fNull, fErrorChar. A device without modem lines (a
+//   pseudo-terminal) ignores the DTR and RTS requests. GetCommState gives
+//   the settings in force: a pseudo-terminal keeps speed, stop bits and
+//   XON/XOFF but drops parity and data bits.
+//
+// Time-outs (COMMTIMEOUTS), all in milliseconds, with MAXDWORD = 0xFFFFFFFF
+//   ReadFile: total = ReadTotalTimeoutMultiplier * bytes asked +
+//   ReadTotalTimeoutConstant, counted from the call (0 and 0: no total
+//   limit); ReadIntervalTimeout limits the gap between two bytes once one
+//   has come (0: no limit). ReadIntervalTimeout MAXDWORD with both total
+//   members 0 returns at once with what is waiting; with the multiplier
+//   MAXDWORD too and a constant between 0 and MAXDWORD it waits up to the
+//   constant for the first byte and returns as soon as one is there. A read
+//   ended by a time-out succeeds with the bytes that came. Bytes not read
+//   stay queued for the next read.
+//   WriteFile: total = WriteTotalTimeoutMultiplier * bytes +
+//   WriteTotalTimeoutConstant (0 and 0: none); a write ended by its time-out
+//   (output held back by XOFF, say) succeeds with the count of bytes handed
+//   to the port. Without a total time-out a held-back write waits until the
+//   output is released.
+//   A hang-up or an I/O error ends either call at once with FALSE and the
+//   count of bytes moved so far. A freshly opened port has every time-out 0.
+//   The count is set to 0 first, whatever happens; no OVERLAPPED record is
+//   taken.
+//
+// Errors (GetLastError)
+//   ERROR_FILE_NOT_FOUND        no such port or device
+//   ERROR_ACCESS_DENIED         the device exists but we may not open it
+//   ERROR_SHARING_VIOLATION     another program holds the port
+//   ERROR_NOT_SUPPORTED         the device is not a serial port (not a tty)
+//   ERROR_CANT_RESOLVE_FILENAME the port's link loops
+//   ERROR_INVALID_HANDLE        the handle is none or not a port
+//   ERROR_INVALID_PARAMETER     a DCB or definition that cannot be applied
+//   ERROR_INSUFFICIENT_BUFFER   a text does not fit the buffer given
+//   ERROR_BAD_UNIT              the device went away (hang-up)
+//   ERROR_GEN_FAILURE           any other I/O error
+//   FormatMessageA gives the system's own text (strerror) for the errno
+//   behind the thread's last failure, and a generic English line for any
+//   other code.
+#pragma once
+
+#include <cstdint>
+
+using BOOL = int;
+using BYTE = std::uint8_t;
+using WORD = std::uint16_t;
+using DWORD = std::uint32_t;
+using HANDLE = void*;
+using LPVOID = void*;
+using LPCVOID = const void*;
+using LPSTR = char*;
+using LPCSTR = const char*;
+using LPDWORD = DWORD*;
+using HINSTANCE = void*;
+
+#define WINAPI
+
+constexpr BOOL FALSE = 0;
+constexpr BOOL TRUE = 1;
+constexpr DWORD MAXDWORD = 0xFFFFFFFFu;
+inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
+
+// CreateFileA
+constexpr DWORD GENERIC_READ = 0x80000000u;
+constexpr DWORD GENERIC_WRITE = 0x40000000u;
+constexpr DWORD OPEN_EXISTING = 3;
+struct SECURITY_ATTRIBUTES;
+struct OVERLAPPED;
+
+// DCB
+constexpr BYTE NOPARITY = 0, ODDPARITY = 1, EVENPARITY = 2, MARKPARITY = 3, SPACEPARITY = 4;
+constexpr BYTE ONESTOPBIT = 0, ONE5STOPBITS = 1, TWOSTOPBITS = 2;
+constexpr DWORD DTR_CONTROL_DISABLE = 0, DTR_CONTROL_ENABLE = 1, DTR_CONTROL_HANDSHAKE = 2;
+constexpr DWORD RTS_CONTROL_DISABLE = 0, RTS_CONTROL_ENABLE = 1, RTS_CONTROL_HANDSHAKE = 2,
+                RTS_CONTROL_TOGGLE = 3;
+constexpr DWORD CBR_1200 = 1200, CBR_2400 = 2400, CBR_4800 = 4800, CBR_9600 = 9600;
+
+struct DCB {
+  DWORD DCBlength;
+  DWORD BaudRate;
+  DWORD fBinary : 1;
+  DWORD fParity : 1;
+  DWORD fOutxCtsFlow : 1;
+  DWORD fOutxDsrFlow : 1;
+  DWORD fDtrControl : 2;
+  DWORD fDsrSensitivity : 1;
+  DWORD fTXContinueOnXoff : 1;
+  DWORD fOutX : 1;
+  DWORD fInX : 1;
+  DWORD fErrorChar : 1;
+  DWORD fNull : 1;
+  DWORD fRtsControl : 2;
+  DWORD fAbortOnError : 1;
+  DWORD fDummy2 : 17;
+  WORD wReserved;
+  WORD XonLim;
+  WORD XoffLim;
+  BYTE ByteSize;
+  BYTE Parity;
+  BYTE StopBits;
+  char XonChar;
+  char XoffChar;
+  char ErrorChar;
+  char EofChar;
+  char EvtChar;
+  WORD wReserved1;
+};
+using LPDCB = DCB*;
+
+struct COMMTIMEOUTS {
+  DWORD ReadIntervalTimeout;
+  DWORD ReadTotalTimeoutMultiplier;
+  DWORD ReadTotalTimeoutConstant;
+  DWORD WriteTotalTimeoutMultiplier;
+  DWORD WriteTotalTimeoutConstant;
+};
+using LPCOMMTIMEOUTS = COMMTIMEOUTS*;
+
+// SetCommMask
+constexpr DWORD EV_RXCHAR = 0x0001, EV_RXFLAG = 0x0002, EV_TXEMPTY = 0x0004;
+
+// GetLastError
+constexpr DWORD ERROR_SUCCESS = 0;
+constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
+constexpr DWORD ERROR_ACCESS_DENIED = 5;
+constexpr DWORD ERROR_INVALID_HANDLE = 6;
+constexpr DWORD ERROR_BAD_UNIT = 20;
+constexpr DWORD ERROR_GEN_FAILURE = 31;
+constexpr DWORD ERROR_SHARING_VIOLATION = 32;
+constexpr DWORD ERROR_NOT_SUPPORTED = 50;
+constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
+constexpr DWORD ERROR_CANT_RESOLVE_FILENAME = 1921;
+
+// FormatMessageA
+constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x00001000;
+constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x00000200;
+
+HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
+                          SECURITY_ATTRIBUTES* lpSecurityAttributes, DWORD dwCreationDisposition,
+                          DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);
+BOOL WINAPI CloseHandle(HANDLE hObject);
+
+BOOL WINAPI BuildCommDCBA(LPCSTR lpDef, LPDCB lpDCB);
+BOOL WINAPI GetCommState(HANDLE hFile, LPDCB lpDCB);
+BOOL WINAPI SetCommState(HANDLE hFile, LPDCB lpDCB);
+BOOL WINAPI SetCommMask(HANDLE hFile, DWORD dwEvtMask);
+BOOL WINAPI GetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts);
+BOOL WINAPI SetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts);
+
+BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
+                     LPDWORD lpNumberOfBytesRead, OVERLAPPED* lpOverlapped);
+BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
+                      LPDWORD lpNumberOfBytesWritten, OVERLAPPED* lpOverlapped);
+
+DWORD WINAPI GetLastError();
+// Writes the system's text for dwMessageId, NUL-terminated, into lpBuffer
+// (nSize bytes) and returns its length, 0 when there is none.
+DWORD WINAPI FormatMessageA(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD dwLanguageId,
+                            LPSTR lpBuffer, DWORD nSize, void* Arguments);
+// Writes the device path that lpDeviceName ("COM1") stands for, followed by
+// two NULs, into lpTargetPath; returns the count of bytes stored, 0 on
+// failure (a name that is not a port, a buffer too small).
+DWORD WINAPI QueryDosDeviceA(LPCSTR lpDeviceName, LPSTR lpTargetPath, DWORD ucchMax);
+
+// Defined by the program; main() calls it with the program's own instance,
+// no previous instance, an empty command line and SW_SHOWNORMAL.
+constexpr int SW_SHOWNORMAL = 1;
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);

@@ -1,0 +1,94 @@
+#include "serial/line_settings.h"
+
+#include <cstring>
+#include <string>
+
+#include "ui/TestRS.h"
+
+namespace {
+char port_name[5] = "COM1";
+
+// The value of a choice by the selected index; an index outside the table
+// (-1: nothing selected) chooses nothing.
+template <class T, std::size_t N>
+const T* Choice(const T (&table)[N], int index) {
+  return index >= 0 && static_cast<std::size_t>(index) < N ? &table[index] : nullptr;
+}
+
+AnsiString Decimal(unsigned value) { return AnsiString(std::to_string(value)); }
+}  // namespace
+
+char* Nom_port = port_name;
+DWORD Vitesse_ligne = 9600;
+BYTE Parite_ligne = NOPARITY;
+BYTE Bits_ligne = 8;
+BYTE Stops_ligne = ONESTOPBIT;
+char Protocole_ligne[19] = "AUCUN PROTOCOLE";
+
+void TTestRS232::Conf_comChange(TObject*) {
+  static const char* const ports[] = {"COM1", "COM2", "COM3", "COM4"};
+  if (const auto* port = Choice(ports, Conf_com->ItemIndex())) std::strcpy(Nom_port, *port);
+  Choix_COM->SetText(Nom_port);
+  Choix_COM->Show();
+  Vitesse_choisie->Show();
+  Parite_choisie->Show();
+  Nbbits_choisi->Show();
+  Nbstops_choisi->Show();
+  Protocol_choisi->Show();
+  Annuler_init();
+}
+
+void TTestRS232::Conf_vitesseClick(TObject*) {
+  static const DWORD speeds[] = {CBR_9600, CBR_4800, CBR_2400, CBR_1200};
+  if (const auto* speed = Choice(speeds, Conf_vitesse->ItemIndex())) Vitesse_ligne = *speed;
+  Vitesse_choisie->SetText(Decimal(Vitesse_ligne));
+  Vitesse_choisie->Show();
+  Annuler_init();
+}
+
+void TTestRS232::Conf_pariteClick(TObject*) {
+  // The group lists even before odd; the codes have odd (1) before even (2).
+  struct Parity {
+    BYTE code;
+    const char* letter;
+  };
+  static const Parity parities[] = {{NOPARITY, "N"}, {EVENPARITY, "P"}, {ODDPARITY, "I"}};
+  if (const auto* parity = Choice(parities, Conf_parite->ItemIndex())) {
+    Parite_ligne = parity->code;
+    Parite_choisie->SetText(parity->letter);
+  }
+  Parite_choisie->Show();
+  Annuler_init();
+}
+
+void TTestRS232::Conf_nbbitsClick(TObject*) {
+  static const BYTE sizes[] = {7, 8};
+  if (const auto* size = Choice(sizes, Conf_nbbits->ItemIndex())) Bits_ligne = *size;
+  Nbbits_choisi->SetText(Decimal(Bits_ligne));
+  Nbbits_choisi->Show();
+  Annuler_init();
+}
+
+void TTestRS232::Conf_nbstopsClick(TObject*) {
+  static const BYTE codes[] = {ONESTOPBIT, TWOSTOPBITS};
+  if (const auto* code = Choice(codes, Conf_nbstops->ItemIndex())) Stops_ligne = *code;
+  // Shown as the group lists it, not as the stored code.
+  Nbstops_choisi->SetText(Stops_ligne == TWOSTOPBITS ? "2" : "1");
+  Nbstops_choisi->Show();
+  Annuler_init();
+}
+
+void TTestRS232::Conf_protocoleClick(TObject*) {
+  static const char* const labels[] = {"AUCUN PROTOCOLE", "RTS/CTS et DTR/DSR", "Xon / Xoff"};
+  if (const auto* label = Choice(labels, Conf_protocole->ItemIndex())) std::strcpy(Protocole_ligne, *label);
+  Protocol_choisi->SetText(Protocole_ligne);
+  Protocol_choisi->Show();
+  Annuler_init();
+}
+
+void TTestRS232::Annuler_init() {
+  Init_faite->SetState(cbUnchecked);
+  OK_init->SetEnabled(true);
+  Recepteur->SetEnabled(false);
+  Emetteur->SetEnabled(false);
+}

@@ -1,0 +1,13 @@
+// The line settings that the next "OK" applies to the port. The numeric
+// ones hold the communications API's own codes and go unchanged into the
+// device-control block.
+#pragma once
+
+#include "platform/win32/win32.h"
+
+extern char* Nom_port;         // writable, 4 characters and the NUL
+extern DWORD Vitesse_ligne;    // baud
+extern BYTE Parite_ligne;      // NOPARITY, ODDPARITY or EVENPARITY
+extern BYTE Bits_ligne;        // 7 or 8
+extern BYTE Stops_ligne;       // ONESTOPBIT or TWOSTOPBITS
+extern char Protocole_ligne[]; // label of the flow control, for display only

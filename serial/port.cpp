@@ -1,0 +1,78 @@
+#include "serial/port.h"
+
+#include "serial/line_settings.h"
+#include "serial/port_messages.h"
+#include "ui/TestRS.h"
+
+HANDLE Port_com = nullptr;
+DCB Dcb_ligne = {};
+
+namespace {
+// The exchange buttons say a port is ready; they must not say so when none
+// is. The views are hidden either way.
+void ShowInitialisation(TTestRS232& form, bool done) {
+  form.Init_faite->SetState(done ? cbChecked : cbUnchecked);
+  form.Emetteur->SetEnabled(done);
+  form.Recepteur->SetEnabled(done);
+  form.Chaine_a_emettre->Hide();
+  form.Trame_affichee->Hide();
+  form.NBcarlus->Hide();
+  form.OK_emet_trame->Hide();
+  form.Chaine_recue->Hide();
+  form.Nbre_car_lus->Hide();
+}
+
+void WriteFlowControl(int choice) {
+  switch (choice) {
+    case 0:  // "AUCUN"
+      Dcb_ligne.fDtrControl = DTR_CONTROL_DISABLE;
+      Dcb_ligne.fRtsControl = RTS_CONTROL_DISABLE;
+      break;
+    case 1:  // "RTS/CTS et DTR/DSR": the lines raised, no handshake
+      Dcb_ligne.fDtrControl = DTR_CONTROL_ENABLE;
+      Dcb_ligne.fRtsControl = RTS_CONTROL_ENABLE;
+      break;
+    case 2:  // "XON/XOFF"
+      Dcb_ligne.fOutX = 1;
+      Dcb_ligne.fInX = 1;
+      break;
+    default:  // nothing selected
+      break;
+  }
+}
+}  // namespace
+
+void TTestRS232::OK_initClick(TObject*) {
+  if (Port_com != nullptr) {
+    CloseHandle(Port_com);
+    Port_com = nullptr;
+  }
+
+  HANDLE port = CreateFileA(Nom_port, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (port == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    ShowInitialisation(*this, false);
+    Application->ShowMessage(OpenFailureMessage(Nom_port, error));
+    return;
+  }
+
+  BuildCommDCBA(Nom_port, &Dcb_ligne);
+  Dcb_ligne.BaudRate = Vitesse_ligne;
+  Dcb_ligne.Parity = Parite_ligne;
+  Dcb_ligne.ByteSize = Bits_ligne;
+  Dcb_ligne.StopBits = Stops_ligne;
+  Dcb_ligne.fBinary = 1;
+  WriteFlowControl(Conf_protocole->ItemIndex());
+  Dcb_ligne.EvtChar = 13;
+
+  if (!SetCommState(port, &Dcb_ligne)) {
+    const DWORD error = GetLastError();
+    CloseHandle(port);
+    ShowInitialisation(*this, false);
+    Application->ShowMessage(SetupFailureMessage(Nom_port, error));
+    return;
+  }
+
+  Port_com = port;
+  ShowInitialisation(*this, true);
+}

@@ -1,0 +1,58 @@
+#include "serial/port_messages.h"
+
+namespace {
+// Paths and the system's texts are UTF-8; what code page 1252 cannot carry
+// shows as '?', so that the message itself never fails.
+AnsiString FromSystemText(const char* utf8) {
+  try {
+    return AnsiString::FromUtf8(utf8);
+  } catch (const EEncodingError&) {
+    std::string ascii(utf8);
+    for (char& c : ascii)
+      if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+    return AnsiString(ascii);
+  }
+}
+
+const char* OpenReason(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+      return "aucun périphérique n'existe à cet emplacement. Vérifiez le câble ou l'adaptateur USB, "
+             "ou le lien du port dans ~/.config/testrs232/ports/.";
+    case ERROR_ACCESS_DENIED:
+      return "accès refusé. Pour utiliser les ports série, ajoutez votre compte au groupe « dialout » "
+             "(sudo adduser $USER dialout), puis fermez et rouvrez votre session.";
+    case ERROR_SHARING_VIOLATION:
+      return "le port est déjà utilisé par un autre programme. Fermez-le, puis cliquez de nouveau sur OK.";
+    case ERROR_NOT_SUPPORTED:
+      return "ce périphérique n'est pas un port série.";
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return "le lien du port forme une boucle ; corrigez-le dans ~/.config/testrs232/ports/.";
+    default:
+      return "erreur du système.";
+  }
+}
+}  // namespace
+
+AnsiString PortAndDevice(const char* port) {
+  char device[4096];
+  if (QueryDosDeviceA(port, device, sizeof device) == 0) return AnsiString(port);
+  return AnsiString(port) + " (" + FromSystemText(device) + ")";
+}
+
+AnsiString SystemReason(DWORD error) {
+  char text[512];
+  if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                     sizeof text, nullptr) == 0)
+    return AnsiString();
+  return " [" + FromSystemText(text) + "]";
+}
+
+AnsiString OpenFailureMessage(const char* port, DWORD error) {
+  return "Impossible d'ouvrir " + PortAndDevice(port) + " : " + OpenReason(error) + SystemReason(error);
+}
+
+AnsiString SetupFailureMessage(const char* port, DWORD error) {
+  return "Impossible de configurer " + PortAndDevice(port) +
+         " : le périphérique refuse ces réglages. Le port n'est pas utilisé." + SystemReason(error);
+}

@@ -1,0 +1,71 @@
+"""A virtual null-modem cable between two COM ports of a port map, and the
+far end of it, which the test drives like the equipment on the other side."""
+
+import os
+import select
+import signal
+import subprocess
+import termios
+import time
+import tty
+
+from operator_input import wait_until
+
+SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts")
+
+
+class NullModem:
+    def __init__(self, ports_dir, near, far):
+        self.links = (os.path.join(ports_dir, near), os.path.join(ports_dir, far))
+        self.process = subprocess.Popen([os.path.join(SCRIPTS, "null-modem"), ports_dir, near, far],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                        start_new_session=True)
+        wait_until(lambda: all(os.path.islink(link) for link in self.links) or self._ended(),
+                   10, "the null-modem cable")
+        if self._ended():
+            raise RuntimeError("null-modem: " + self.process.stderr.read().decode())
+
+    def _ended(self):
+        return self.process.poll() is not None
+
+    def device(self, end):
+        """The pseudo-terminal behind the near (0) or far (1) end."""
+        return os.readlink(self.links[end])
+
+    def close(self):
+        if not self._ended():
+            os.killpg(self.process.pid, signal.SIGTERM)
+            self.process.wait(5)
+        self.process.stderr.close()
+
+
+class FarEnd:
+    """The other side of the cable, raw: every byte as it travels."""
+
+    def __init__(self, path):
+        self.fd = os.open(path, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
+        tty.setraw(self.fd)
+        termios.tcflush(self.fd, termios.TCIOFLUSH)
+
+    def send(self, data):
+        os.write(self.fd, data)
+
+    def receive(self, count, timeout, quiet=0.3):
+        """Reads until count bytes have come (or timeout), then for as long
+        as the line stays quiet for `quiet` seconds, so that a byte too many
+        is seen too."""
+        data = b""
+        deadline = time.monotonic() + timeout
+        while True:
+            wait = deadline - time.monotonic()
+            if len(data) >= count:
+                wait = quiet
+            if wait <= 0 or not select.select([self.fd], [], [], wait)[0]:
+                return data
+            try:
+                data += os.read(self.fd, 4096)
+            except BlockingIOError:
+                pass
+
+    def close(self):
+        os.close(self.fd)

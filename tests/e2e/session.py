@@ -1,0 +1,64 @@
+"""What every end-to-end test starts from: a private X server, an empty
+port map in a temporary configuration directory, the real testrs232, and a
+picture of each step kept in the build tree."""
+
+import os
+import re
+import shutil
+import tempfile
+import unittest
+
+from cable import FarEnd, NullModem
+from testrs232_window import Program
+from xserver import XServer
+
+
+def binary():
+    path = os.environ.get("TESTRS232_BINARY")
+    if not path or not os.access(path, os.X_OK):
+        raise RuntimeError("TESTRS232_BINARY must name the built testrs232 (CTest sets it)")
+    return path
+
+
+class Session(unittest.TestCase):
+    """A test case with its own display and configuration; `start` opens
+    the window, `cable` joins a COM port to a far end that the test drives."""
+
+    def setUp(self):
+        self.home = tempfile.mkdtemp(prefix="testrs232-e2e-")
+        os.chmod(self.home, 0o700)  # also the runtime directory, which Qt wants private
+        self.ports = os.path.join(self.home, "testrs232", "ports")
+        os.makedirs(self.ports)
+        self.artefacts = os.path.join(os.environ.get("E2E_ARTEFACTS", self.home),
+                                      re.sub(r"^.*?\.", "", self.id()).replace(".", "-"))
+        shutil.rmtree(self.artefacts, ignore_errors=True)
+        os.makedirs(self.artefacts)
+        self.step = 0
+        self.x = XServer()
+        self.addCleanup(self.x.close)
+        self.addCleanup(shutil.rmtree, self.home, True)
+
+    def start(self):
+        self.program = Program(binary(), self.x, self.home, os.path.join(self.artefacts, "testrs232.log"))
+        self.addCleanup(self.program.stop)
+        return self.program
+
+    def cable(self, port):
+        """A null-modem cable from `port` to a far end; gives the far end."""
+        cable = NullModem(self.ports, port, "far-end")
+        self.addCleanup(cable.close)
+        far = FarEnd(cable.links[1])
+        self.addCleanup(far.close)
+        far.device = cable.device(0)
+        return far
+
+    def link(self, port, target):
+        os.symlink(target, os.path.join(self.ports, port))
+
+    def shot(self, name, whole_screen=False):
+        """Keeps a picture of the step; gives the screen it was taken from."""
+        self.step += 1
+        screen = self.x.screenshot()
+        picture = screen if whole_screen else self.program.picture(screen)
+        picture.save_png(os.path.join(self.artefacts, "%02d-%s.png" % (self.step, name)))
+        return screen

@@ -1,0 +1,57 @@
+"""A port that cannot be opened: the message box names the port, the device
+and the reason, and the window does not claim that the port is ready."""
+
+import unittest
+
+from operator_input import wait_until
+from port_holders import HOLDERS, Holder
+from session import Session
+
+GREEN = (0, 128, 0)
+
+
+class PortErrors(Session):
+    def assert_refused(self, window, unchecked, port, device, reason):
+        box = window.wait_message()
+        self.shot("message-" + port, whole_screen=True)
+        text = window.read_message(box)
+        for part in (port, device, reason):
+            self.assertIn(part, text)
+        window.dismiss_message(box)
+        screen = self.x.screenshot()
+        self.assertEqual(window.picture(screen, "Init_faite").rgb, unchecked.rgb, "indicator checked")
+        for button in ("Recepteur", "Emetteur"):
+            self.assertFalse(window.enabled(screen, button, GREEN), button + " enabled")
+
+    def test_busy_port_then_free(self):
+        far = self.cable("COM1")
+        window = self.start()
+        unchecked = window.picture(self.shot("start"), "Init_faite")
+        window.pick_port_from_list("COM1")
+        for name, argv in HOLDERS.items():
+            with self.subTest(holder=name):
+                holder = Holder(argv, far.device)
+                try:
+                    window.click("OK_init")
+                    self.assert_refused(window, unchecked, "COM1", far.device, "déjà utilisé par un autre programme")
+                finally:
+                    holder.release()
+
+        window.click("OK_init")
+        wait_until(lambda: window.enabled(self.x.screenshot(), "Recepteur", GREEN), 5,
+                   "the port to open once free")
+        self.shot("free-again")
+        self.assertEqual(window.message_boxes(), [])
+        self.assertNotEqual(window.picture(self.x.screenshot(), "Init_faite").rgb, unchecked.rgb)
+
+    def test_missing_device(self):
+        self.link("COM3", "/dev/ttyUSB-unplugged")
+        window = self.start()
+        unchecked = window.picture(self.shot("start"), "Init_faite")
+        window.pick_port_from_list("COM3")
+        window.click("OK_init")
+        self.assert_refused(window, unchecked, "COM3", "/dev/ttyUSB-unplugged", "aucun périphérique")
+
+
+if __name__ == "__main__":
+    unittest.main()

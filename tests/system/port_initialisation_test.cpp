@@ -1,0 +1,263 @@
+// "OK": the held port released, the chosen one opened and configured, and
+// what the operator is told when that fails.
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "tests/system/window_fixture.h"
+
+namespace {
+using as_operator::Click;
+using as_operator::ClickRadioItem;
+using as_operator::PickComboItem;
+
+class PortInitialisationTest : public WindowTest {};
+
+speed_t FarSpeed(const PtyPort& port) {
+  const termios t = port.FarEndSettings();
+  return cfgetospeed(&t);
+}
+
+struct Settings {
+  int speed, parity, bits, stops, flow;
+  speed_t far_speed;
+  bool two_stops, xon_xoff;
+  BYTE parity_code;
+  DWORD dtr, rts;
+};
+
+std::string SettingsName(const ::testing::TestParamInfo<Settings>& info) {
+  static const char* const names[] = {"Baud9600NoneNoFlow", "Baud4800EvenXonXoff", "Baud2400OddLines",
+                                      "Baud1200TwoStops"};
+  return names[info.index];
+}
+
+class ChosenSettingsTest : public WindowTest, public ::testing::WithParamInterface<Settings> {};
+
+TEST_P(ChosenSettingsTest, OpenTheChosenPortWithTheChosenSettings) {
+  const Settings& s = GetParam();
+  PtyPort com2(ports, 2);
+  PickComboItem(form->Conf_com, 1);
+  ClickRadioItem(form->Conf_vitesse, s.speed);
+  ClickRadioItem(form->Conf_parite, s.parity);
+  ClickRadioItem(form->Conf_nbbits, s.bits);
+  ClickRadioItem(form->Conf_nbstops, s.stops);
+  ClickRadioItem(form->Conf_protocole, s.flow);
+  Click(form->OK_init);
+
+  ASSERT_NE(Port_com, nullptr) << (messages.Messages().empty() ? "" : messages.Messages()[0]);
+  ExpectInitialised(true);
+  EXPECT_TRUE(messages.Messages().empty());
+  const termios far = com2.FarEndSettings();
+  EXPECT_EQ(cfgetospeed(&far), s.far_speed);
+  EXPECT_EQ((far.c_cflag & CSTOPB) != 0, s.two_stops);
+  EXPECT_EQ((far.c_iflag & IXON) != 0, s.xon_xoff);
+  EXPECT_EQ((far.c_iflag & IXOFF) != 0, s.xon_xoff);
+
+  EXPECT_EQ(Dcb_ligne.Parity, s.parity_code);
+  EXPECT_EQ(Dcb_ligne.ByteSize, s.bits == 0 ? 7 : 8);
+  EXPECT_EQ(Dcb_ligne.StopBits, s.two_stops ? TWOSTOPBITS : ONESTOPBIT);
+  EXPECT_EQ(Dcb_ligne.fBinary, 1u);
+  EXPECT_EQ(Dcb_ligne.fParity, 0u);
+  EXPECT_EQ(Dcb_ligne.fDtrControl, s.dtr);
+  EXPECT_EQ(Dcb_ligne.fRtsControl, s.rts);
+  EXPECT_EQ(Dcb_ligne.fOutX, s.xon_xoff ? 1u : 0u);
+  EXPECT_EQ(Dcb_ligne.fInX, s.xon_xoff ? 1u : 0u);
+  EXPECT_EQ(Dcb_ligne.fOutxCtsFlow, 0u);
+  EXPECT_EQ(Dcb_ligne.fOutxDsrFlow, 0u);
+  EXPECT_EQ(Dcb_ligne.EvtChar, 13);
+}
+
+// "XON/XOFF" leaves DTR and RTS as the defaults give them (enabled);
+// "RTS/CTS et DTR/DSR" raises the lines without any handshake.
+INSTANTIATE_TEST_SUITE_P(
+    Choices, ChosenSettingsTest,
+    ::testing::Values(
+        Settings{0, 0, 1, 0, 0, B9600, false, false, NOPARITY, DTR_CONTROL_DISABLE, RTS_CONTROL_DISABLE},
+        Settings{1, 1, 0, 1, 2, B4800, true, true, EVENPARITY, DTR_CONTROL_ENABLE, RTS_CONTROL_ENABLE},
+        Settings{2, 2, 1, 0, 1, B2400, false, false, ODDPARITY, DTR_CONTROL_ENABLE, RTS_CONTROL_ENABLE},
+        Settings{3, 0, 0, 1, 0, B1200, true, false, NOPARITY, DTR_CONTROL_DISABLE, RTS_CONTROL_DISABLE}),
+    SettingsName);
+
+TEST_F(PortInitialisationTest, NoPortChosenYetOpensCom1AndHidesTheViews) {
+  PtyPort com1(ports, 1);
+  form->Chaine_recue->Show();
+  form->Chaine_a_emettre->Show();
+  ClickRadioItem(form->Conf_vitesse, 1);
+  Click(form->OK_init);
+  ASSERT_NE(Port_com, nullptr);
+  EXPECT_EQ(FarSpeed(com1), B4800);
+  ExpectInitialised(true);
+  for (TControl* view : std::initializer_list<TControl*>{form->Chaine_a_emettre, form->Trame_affichee, form->NBcarlus,
+                                                          form->OK_emet_trame, form->Chaine_recue, form->Nbre_car_lus})
+    EXPECT_FALSE(view->Visible()) << view->Name().ToUtf8();
+}
+
+TEST_F(PortInitialisationTest, OkTwiceReopensTheSamePort) {
+  PtyPort com1(ports, 1);
+  OpenWithSpeed(0);
+  ASSERT_NE(Port_com, nullptr);
+  Click(form->OK_init);
+  ASSERT_NE(Port_com, nullptr) << "the first handle was not released before the second open";
+  ExpectInitialised(true);
+  EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST_F(PortInitialisationTest, XonXoffThenNoneLeavesXonXoffOff) {
+  PtyPort com1(ports, 1);
+  ClickRadioItem(form->Conf_protocole, 2);
+  Click(form->OK_init);
+  ASSERT_TRUE(com1.FarEndSettings().c_iflag & IXON);
+  ClickRadioItem(form->Conf_protocole, 0);
+  Click(form->OK_init);
+  EXPECT_EQ(Dcb_ligne.fOutX, 0u);
+  EXPECT_EQ(Dcb_ligne.fInX, 0u);
+  EXPECT_EQ(Dcb_ligne.fDtrControl, DTR_CONTROL_DISABLE);
+  EXPECT_EQ(Dcb_ligne.fRtsControl, RTS_CONTROL_DISABLE);
+  EXPECT_FALSE(com1.FarEndSettings().c_iflag & (IXON | IXOFF));
+}
+
+TEST_F(PortInitialisationTest, ASettingsChangeKeepsThePortAndItsConfiguration) {
+  PtyPort com1(ports, 1);
+  OpenWithSpeed(0);
+  const HANDLE held = Port_com;
+  form->Chaine_recue->Show();
+  ClickRadioItem(form->Conf_vitesse, 3);
+  EXPECT_EQ(Port_com, held);
+  EXPECT_EQ(FarSpeed(com1), B9600);
+  EXPECT_TRUE(form->Chaine_recue->Visible());
+  ExpectInitialised(false);
+  Click(form->OK_init);
+  EXPECT_EQ(FarSpeed(com1), B1200);
+}
+
+// Every failure: nothing held, the exchange closed, and one message that
+// names the port, its device and the reason.
+struct Failure {
+  const char* name;
+  const char* target;  // where COM1 points
+  const char* reason;  // a part of the message
+};
+
+class OpenFailureTest : public WindowTest, public ::testing::WithParamInterface<Failure> {};
+
+TEST_P(OpenFailureTest, IsReportedAndNothingIsHeld) {
+  const Failure& f = GetParam();
+  std::string target = f.target;
+  if (target == "<file>") {
+    target = ports.Directory() + "/plain-file";
+    FILE* file = std::fopen(target.c_str(), "w");
+    std::fclose(file);
+  } else if (target == "<loop>") {
+    target = ports.Entry(1);
+  }
+  ports.Map(1, target);
+  // A port held before shows that a failed "OK" also withdraws it.
+  PtyPort com2(ports, 2);
+  PickComboItem(form->Conf_com, 1);
+  Click(form->OK_init);
+  ASSERT_NE(Port_com, nullptr);
+  PickComboItem(form->Conf_com, 0);
+  Click(form->OK_init);
+
+  EXPECT_EQ(Port_com, nullptr);
+  ExpectInitialised(false);
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  const std::string& message = messages.Messages()[0];
+  EXPECT_NE(message.find("COM1"), std::string::npos) << message;
+  if (std::string(f.target) != "<loop>") {
+    EXPECT_NE(message.find(target), std::string::npos) << message;
+  }
+  EXPECT_NE(message.find(f.reason), std::string::npos) << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, OpenFailureTest,
+    ::testing::Values(Failure{"Missing", "/dev/testrs232-no-such-device", "aucun périphérique"},
+                      Failure{"DevNull", "/dev/null", "pas un port série"},
+                      Failure{"RegularFile", "<file>", "pas un port série"},
+                      Failure{"Directory", "/tmp", "pas un port série"},
+                      Failure{"LoopingLink", "<loop>", "boucle"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Another program holds the port with flock; once it lets go, "OK" opens.
+TEST_F(PortInitialisationTest, BusyPortIsReportedThenOpensWhenReleased) {
+  PtyPort com1(ports, 1);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    const int fd = open(com1.Device().c_str(), O_RDWR | O_NOCTTY);
+    if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
+    if (write(ready[1], "x", 1) != 1) _exit(1);
+    pause();
+    _exit(0);
+  }
+  char c;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+
+  OpenWithSpeed(0);
+  EXPECT_EQ(Port_com, nullptr);
+  ExpectInitialised(false);
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_NE(messages.Messages()[0].find("déjà utilisé"), std::string::npos) << messages.Messages()[0];
+
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  close(ready[0]);
+  close(ready[1]);
+  Click(form->OK_init);
+  EXPECT_NE(Port_com, nullptr);
+  ExpectInitialised(true);
+}
+
+// Settings that the device refuses: the port is not kept, and it says so.
+// fNull is one that the defaults never reset, so it stays from before.
+TEST_F(PortInitialisationTest, RefusedSettingsAreReportedAndThePortIsReleased) {
+  PtyPort com1(ports, 1);
+  Dcb_ligne.fNull = 1;
+  OpenWithSpeed(0);
+  EXPECT_EQ(Port_com, nullptr);
+  ExpectInitialised(false);
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_NE(messages.Messages()[0].find("refuse ces réglages"), std::string::npos) << messages.Messages()[0];
+  HANDLE again = CreateFileA("COM1", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_NE(again, INVALID_HANDLE_VALUE) << "the refused port was left held";
+  if (again != INVALID_HANDLE_VALUE) CloseHandle(again);
+}
+
+// A device the operator may not open, tried as a user without rights: the
+// test runs itself again as "nobody" against a root-owned pseudo-terminal.
+struct DropPrivileges {
+  DropPrivileges() {
+    if (std::getenv("TESTRS232_AS_NOBODY") == nullptr) return;
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+  }
+} drop_privileges;
+
+TEST_F(PortInitialisationTest, InaccessibleDeviceTellsHowToGetAccess) {
+  const char* device = std::getenv("TESTRS232_DEVICE");
+  if (std::getenv("TESTRS232_AS_NOBODY") == nullptr) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to make a device that another user may not open";
+    PtyPort com1(ports, 1);
+    const std::string command = std::string("TESTRS232_AS_NOBODY=1 TESTRS232_DEVICE=") + com1.Device() +
+                                " /proc/" + std::to_string(getpid()) +
+                                "/exe --gtest_filter=PortInitialisationTest.InaccessibleDeviceTellsHowToGetAccess";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "as nobody: status " << status;
+    return;
+  }
+  ports.Map(1, device);
+  OpenWithSpeed(0);
+  EXPECT_EQ(Port_com, nullptr);
+  ExpectInitialised(false);
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  const std::string& message = messages.Messages()[0];
+  EXPECT_NE(message.find("accès refusé"), std::string::npos) << message;
+  EXPECT_NE(message.find("dialout"), std::string::npos) << message;
+  EXPECT_NE(message.find(device), std::string::npos) << message;
+}
+}  // namespace

@@ -1,0 +1,65 @@
+// The real window, built from its description, with the line state of a
+// fresh start, COM ports mapped to pseudo-terminals at the test's will, and
+// the operator's messages caught.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "exchange/reception.h"
+#include "serial/line_settings.h"
+#include "serial/port.h"
+#include "tests/support/operator.h"
+#include "tests/support/pty_port.h"
+#include "ui/TestRS.h"
+
+class WindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { Application->Initialize(); }
+
+  void SetUp() override {
+    std::strcpy(Nom_port, "COM1");
+    Vitesse_ligne = 9600;
+    Parite_ligne = NOPARITY;
+    Bits_ligne = 8;
+    Stops_ligne = ONESTOPBIT;
+    std::strcpy(Protocole_ligne, "AUCUN PROTOCOLE");
+    Port_com = nullptr;
+    Dcb_ligne = DCB{};
+    std::memset(Trame_recue, 0, sizeof Trame_recue);
+
+    form = std::make_unique<TTestRS232>(nullptr);
+    form->LoadDescription(TTestRS232::Published());
+    as_operator::ShowForm(form.get());
+  }
+
+  void TearDown() override {
+    if (Port_com != nullptr) CloseHandle(Port_com);
+    Port_com = nullptr;
+    form.reset();
+  }
+
+  // The operator's way to a held port: a settings choice, then "OK". Only a
+  // change of item is a click, so the speed goes by another one first.
+  void OpenWithSpeed(int speed_index = 0) {
+    as_operator::ClickRadioItem(form->Conf_vitesse, (speed_index + 1) % 4);
+    as_operator::ClickRadioItem(form->Conf_vitesse, speed_index);
+    as_operator::Click(form->OK_init);
+  }
+
+  static std::string Text(const TEdit* edit) { return as_operator::EditText(edit); }
+
+  void ExpectInitialised(bool done) {
+    EXPECT_EQ(form->Init_faite->State(), done ? cbChecked : cbUnchecked);
+    EXPECT_EQ(form->Recepteur->Enabled(), done);
+    EXPECT_EQ(form->Emetteur->Enabled(), done);
+    EXPECT_TRUE(form->OK_init->Enabled());
+  }
+
+  PortMap ports;
+  MessageCatcher messages;
+  std::unique_ptr<TTestRS232> form;
+};

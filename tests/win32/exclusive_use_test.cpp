@@ -1,0 +1,241 @@
+// Share mode 0: a port another program holds is busy, whichever way that
+// program locks it, and a port we hold is refused to others.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+
+#include "tests/support/pty_port.h"
+#include "tests/win32/child_process.h"
+#include "tests/win32/open_port.h"
+#include "tests/win32/peer_program.h"
+
+namespace {
+
+// minicom's name for a device's lock file: the path below /dev, '/' as '_'.
+std::string LockFileOf(const std::string& device, const std::string& directory = "/var/lock") {
+  std::string name = device.substr(std::string("/dev/").size());
+  for (char& c : name) {
+    if (c == '/') c = '_';
+  }
+  return directory + "/LCK.." + name;
+}
+
+void WriteLockFile(const std::string& path, pid_t pid) {
+  std::ofstream file(path);
+  char content[16];
+  std::snprintf(content, sizeof content, "%10d\n", static_cast<int>(pid));
+  file << content;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+class ExclusiveUse : public testing::Test {
+ protected:
+  void TearDown() override { unlink(LockFileOf(pty.Device()).c_str()); }
+
+  PortMap map;
+  PtyPort pty{map, 4};
+};
+
+// Holders that another process may have on the port, each to be honoured.
+struct HolderRow {
+  const char* what;
+  std::function<std::shared_ptr<void>(PtyPort&)> hold;  // released on destruction
+};
+
+std::ostream& operator<<(std::ostream& out, const HolderRow& row) { return out << row.what; }
+
+class BusyWhenHeld : public ExclusiveUse, public testing::WithParamInterface<HolderRow> {};
+
+TEST_P(BusyWhenHeld, ByAnotherProcess) {
+  const std::shared_ptr<void> holder = GetParam().hold(pty);
+  EXPECT_EQ(OpenPort("COM4"), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holders, BusyWhenHeld,
+    testing::Values(
+        HolderRow{"Flock",
+                  [](PtyPort& pty) -> std::shared_ptr<void> {
+                    const std::string device = pty.Device();
+                    return std::make_shared<HoldingChild>([device] {
+                      const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+                      if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) _exit(3);
+                    });
+                  }},
+        HolderRow{"LiveLockFile",
+                  [](PtyPort& pty) -> std::shared_ptr<void> {
+                    auto child = std::make_shared<HoldingChild>([] {});
+                    WriteLockFile(LockFileOf(pty.Device()), child->Pid());
+                    return child;
+                  }},
+        HolderRow{"LiveLockFileInRunLock",
+                  [](PtyPort& pty) -> std::shared_ptr<void> {
+                    auto child = std::make_shared<HoldingChild>([] {});
+                    WriteLockFile(LockFileOf(pty.Device(), "/run/lock"), child->Pid());
+                    return child;
+                  }},
+        HolderRow{"Tiocexcl",
+                  [](PtyPort& pty) -> std::shared_ptr<void> {
+                    const int fd = pty.SlaveFd();
+                    ioctl(fd, TIOCEXCL);
+                    return std::shared_ptr<void>(nullptr, [fd](void*) { ioctl(fd, TIOCNXCL); });
+                  }}),
+    [](const testing::TestParamInfo<HolderRow>& info) { return std::string(info.param.what); });
+
+TEST_F(ExclusiveUse, LiveLockFileIsLeftAlone) {
+  HoldingChild holder([] {});
+  const std::string lock = LockFileOf(pty.Device());
+  WriteLockFile(lock, holder.Pid());
+  EXPECT_EQ(OpenPort("COM4"), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(std::stoi(ReadFile(lock)), holder.Pid());
+}
+
+TEST_F(ExclusiveUse, StaleLockFileIsReplaced) {
+  const std::string lock = LockFileOf(pty.Device());
+  WriteLockFile(lock, DeadPid());
+  HANDLE port = OpenPort("COM4");
+  ASSERT_NE(port, INVALID_HANDLE_VALUE) << GetLastError();
+  EXPECT_EQ(std::stoi(ReadFile(lock)), getpid());
+  CloseHandle(port);
+  EXPECT_FALSE(Exists(lock));
+}
+
+// Root opens through TIOCEXCL; an ordinary user is refused at open.
+TEST_F(ExclusiveUse, TiocexclOfAnotherIsHonouredForAnOrdinaryUser) {
+  ASSERT_EQ(fchmod(pty.SlaveFd(), 0666), 0);
+  ASSERT_EQ(ioctl(pty.SlaveFd(), TIOCEXCL), 0);
+  const int result = RunAsNobody([] {
+    if (OpenPort("COM4") != INVALID_HANDLE_VALUE) return 1;
+    return GetLastError() == ERROR_SHARING_VIOLATION ? 0 : 2;
+  });
+  ioctl(pty.SlaveFd(), TIOCNXCL);
+  if (result == kCannotDropPrivileges) GTEST_SKIP() << "cannot become nobody here";
+  EXPECT_EQ(result, 0) << "1: opened, 2: another error";
+}
+
+TEST_F(ExclusiveUse, WhileWeHoldThePortNobodyElseGetsIt) {
+  HANDLE port = OpenPort("COM4");
+  ASSERT_NE(port, INVALID_HANDLE_VALUE);
+
+  EXPECT_EQ(OpenPort("COM4"), INVALID_HANDLE_VALUE) << "not even a second handle of ours";
+  EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+
+  const std::string device = pty.Device();
+  EXPECT_EQ(RunInChild([&] {
+              const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+              return fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0 ? 0 : 1;
+            }),
+            0)
+      << "flock is held";
+
+  const std::string lock = LockFileOf(device);
+  char expected[16];
+  std::snprintf(expected, sizeof expected, "%10d\n", static_cast<int>(getpid()));
+  EXPECT_EQ(ReadFile(lock), expected) << "an HDB lock file with our pid";
+
+  ASSERT_EQ(fchmod(pty.SlaveFd(), 0666), 0);
+  const int opened = RunAsNobody([&] {
+    const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    return fd < 0 && errno == EBUSY ? 0 : 1;
+  });
+  if (opened != kCannotDropPrivileges) {
+    EXPECT_EQ(opened, 0) << "TIOCEXCL is set";
+  }
+
+  CloseHandle(port);
+  EXPECT_FALSE(Exists(lock));
+  int exclusive = 1;
+  ASSERT_EQ(ioctl(pty.SlaveFd(), TIOCGEXCL, &exclusive), 0);
+  EXPECT_EQ(exclusive, 0);
+  EXPECT_EQ(RunInChild([&] {
+              const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+              return fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1;
+            }),
+            0)
+      << "flock is given back";
+}
+
+// The serial programs of Debian, really running on the port.
+struct PeerRow {
+  const char* program;
+  std::vector<std::string> (*command)(const std::string& device);
+  // Whether the program holds the port yet.
+  bool (*holds)(PeerProgram& peer, const std::string& device);
+  const char* refusal;  // what it says when the port is locked
+};
+
+std::ostream& operator<<(std::ostream& out, const PeerRow& row) { return out << row.program; }
+
+class RealPeers : public ExclusiveUse, public testing::WithParamInterface<PeerRow> {
+ protected:
+  void SetUp() override {
+    if (!PeerProgram::Installed(GetParam().program)) GTEST_SKIP() << GetParam().program << " is not installed";
+  }
+};
+
+TEST_P(RealPeers, HoldingThePortMakesItBusy) {
+  PeerProgram peer(GetParam().command(pty.Device()));
+  ASSERT_TRUE(GetParam().holds(peer, pty.Device())) << peer.Output();
+  EXPECT_EQ(OpenPort("COM4"), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+}
+
+TEST_P(RealPeers, AreRefusedThePortWeHold) {
+  HANDLE port = OpenPort("COM4");
+  ASSERT_NE(port, INVALID_HANDLE_VALUE);
+  PeerProgram peer(GetParam().command(pty.Device()));
+  const std::optional<int> status = peer.WaitForExit(std::chrono::seconds(10));
+  ASSERT_TRUE(status.has_value()) << "still running: it took the port\n" << peer.Output();
+  EXPECT_NE(*status, 0) << peer.Output();
+  EXPECT_NE(peer.Output().find(GetParam().refusal), std::string::npos) << peer.Output();
+  CloseHandle(port);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Debian, RealPeers,
+    testing::Values(
+        PeerRow{"picocom",
+                [](const std::string& device) { return std::vector<std::string>{"picocom", device}; },
+                [](PeerProgram& peer, const std::string&) {
+                  // Printed once its flock is taken.
+                  return peer.WaitForOutput("Terminal ready", std::chrono::seconds(10));
+                },
+                "cannot lock"},
+        PeerRow{"minicom",
+                [](const std::string& device) {
+                  return std::vector<std::string>{"minicom", "-D", device};
+                },
+                [](PeerProgram& peer, const std::string& device) {
+                  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                  while (!Exists(LockFileOf(device))) {
+                    if (std::chrono::steady_clock::now() > end || peer.WaitForExit(std::chrono::milliseconds(20)))
+                      return false;
+                  }
+                  return true;
+                },
+                "is locked"}),
+    [](const testing::TestParamInfo<PeerRow>& info) { return std::string(info.param.program); });
+
+}  // namespace

@@ -1,0 +1,170 @@
+// Why a port does not open: each cause its own GetLastError code and the
+// system's text, and nothing ever written where a port name points.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <functional>
+
+#include "tests/support/pty_port.h"
+#include "tests/win32/child_process.h"
+#include "tests/win32/open_port.h"
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0;
+}
+
+struct OpenErrorRow {
+  const char* what;
+  std::function<void(PortMap&)> map;  // sets up COM5
+  DWORD error;
+  int errno_value;
+};
+
+std::ostream& operator<<(std::ostream& out, const OpenErrorRow& row) { return out << row.what; }
+
+class OpenErrors : public testing::TestWithParam<OpenErrorRow> {
+ protected:
+  PortMap map;
+};
+
+TEST_P(OpenErrors, AreToldApart) {
+  const OpenErrorRow& row = GetParam();
+  row.map(map);
+  EXPECT_EQ(OpenPort("COM5"), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), row.error);
+  EXPECT_EQ(LastSystemText(), std::strerror(row.errno_value));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, OpenErrors,
+    testing::Values(
+        OpenErrorRow{"Missing", [](PortMap& m) { m.Map(5, "/dev/ttyTESTRS232-none"); }, ERROR_FILE_NOT_FOUND, ENOENT},
+        OpenErrorRow{"DevNull", [](PortMap& m) { m.Map(5, "/dev/null"); }, ERROR_NOT_SUPPORTED, ENOTTY},
+        OpenErrorRow{"RegularFile",
+                     [](PortMap& m) {
+                       std::ofstream(m.Directory() + "/file") << "keep";
+                       m.Map(5, m.Directory() + "/file");
+                     },
+                     ERROR_NOT_SUPPORTED, ENOTTY},
+        OpenErrorRow{"Directory", [](PortMap& m) { m.Map(5, m.Directory()); }, ERROR_NOT_SUPPORTED, ENOTTY},
+        OpenErrorRow{"LoopingLink",
+                     [](PortMap& m) {
+                       symlink("loop-b", (m.Directory() + "/loop-a").c_str());
+                       symlink("loop-a", (m.Directory() + "/loop-b").c_str());
+                       m.Map(5, m.Directory() + "/loop-a");
+                     },
+                     ERROR_CANT_RESOLVE_FILENAME, ELOOP},
+        OpenErrorRow{"LinkToItself", [](PortMap& m) { m.Map(5, m.Entry(5)); }, ERROR_CANT_RESOLVE_FILENAME, ELOOP}),
+    [](const testing::TestParamInfo<OpenErrorRow>& info) { return std::string(info.param.what); });
+
+TEST(OpenErrorsNothingWritten, DanglingLinkCreatesNoFileAndRegularFileIsUntouched) {
+  PortMap map;
+  const std::string target = map.Directory() + "/not-there";
+  map.Map(5, target);
+  EXPECT_EQ(OpenPort("COM5"), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(Exists(target));
+
+  const std::string file = map.Directory() + "/file";
+  std::ofstream(file) << "keep";
+  map.Map(6, file);
+  EXPECT_EQ(OpenPort("COM6"), INVALID_HANDLE_VALUE);
+  std::ifstream in(file);
+  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(content, "keep");
+}
+
+TEST(OpenErrorsNothingWritten, OnlyOpenExistingBothWaysExclusiveIsTaken) {
+  PortMap map;
+  PtyPort pty(map, 5);
+  const std::string target = map.Directory() + "/not-there";
+  map.Map(6, target);
+  constexpr DWORD kCreateAlways = 2, kOpenAlways = 4;
+  for (DWORD disposition : {kCreateAlways, kOpenAlways}) {
+    EXPECT_EQ(CreateFileA("COM6", GENERIC_READ | GENERIC_WRITE, 0, nullptr, disposition, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  }
+  EXPECT_FALSE(Exists(target));
+  EXPECT_EQ(CreateFileA("COM5", GENERIC_READ | GENERIC_WRITE, 3, nullptr, OPEN_EXISTING, 0, nullptr),
+            INVALID_HANDLE_VALUE) << "shared use of a port";
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(CreateFileA(nullptr, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+TEST(OpenErrorsBadNames, AreNotFound) {
+  PortMap map;
+  PtyPort pty(map, 1);
+  for (const char* name : {"", "COM", "COM0", "COM01", "COM1x", " COM1", "COM1:", "LPT1", "/dev/ttyS0", "CON"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(OpenPort(name), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  }
+}
+
+TEST(OpenErrorsBadNames, UnmappedPortIsTtyS) {
+  PortMap map;
+  EXPECT_EQ(OpenPort("COM250"), INVALID_HANDLE_VALUE) << "/dev/ttyS249";
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+TEST(OpenErrorsAccess, DeviceWithoutRightsIsAccessDenied) {
+  PortMap map;
+  PtyPort pty(map, 5);
+  ASSERT_EQ(fchmod(pty.SlaveFd(), 0600), 0);
+  const int error = RunAsNobody([] {
+    HANDLE port = OpenPort("COM5");
+    if (port != INVALID_HANDLE_VALUE) return 1;
+    return GetLastError() == ERROR_ACCESS_DENIED ? 0 : 2;
+  });
+  if (error == kCannotDropPrivileges) GTEST_SKIP() << "cannot become nobody here";
+  EXPECT_EQ(error, 0) << "1: opened, 2: another error";
+}
+
+TEST(QueryDosDeviceA, NamesTheDeviceOfAPort) {
+  PortMap map;
+  PtyPort pty(map, 2);
+  char device[256];
+  const DWORD stored = QueryDosDeviceA("COM2", device, sizeof device);
+  ASSERT_EQ(stored, pty.Device().size() + 2);
+  EXPECT_EQ(std::string(device), pty.Device());
+  EXPECT_EQ(device[stored - 1], '\0');
+
+  ASSERT_GT(QueryDosDeviceA("COM7", device, sizeof device), 0u);
+  EXPECT_STREQ(device, "/dev/ttyS6");
+
+  map.Map(8, "/dev/ttyGONE");
+  ASSERT_GT(QueryDosDeviceA("COM8", device, sizeof device), 0u);
+  EXPECT_STREQ(device, "/dev/ttyGONE") << "a dangling link still names its device";
+
+  EXPECT_EQ(QueryDosDeviceA("PRN", device, sizeof device), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(QueryDosDeviceA("COM2", device, 4), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+}
+
+TEST(FormatMessageA, GenericTextForAnotherCodeAndRoomChecked) {
+  PortMap map;
+  map.Map(5, "/dev/null");
+  ASSERT_EQ(OpenPort("COM5"), INVALID_HANDLE_VALUE);
+  char text[128];
+  ASSERT_GT(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_SHARING_VIOLATION, 0, text, sizeof text, nullptr),
+            0u);
+  EXPECT_STRNE(text, std::strerror(ENOTTY)) << "the kept errno is for the last failure's code only";
+  EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_NOT_SUPPORTED, 0, text, 3, nullptr), 0u);
+}
+
+}  // namespace

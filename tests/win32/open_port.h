@@ -1,0 +1,20 @@
+// Opening a port the way the system does.
+#pragma once
+
+#include <string>
+
+#include "platform/win32/win32.h"
+
+inline HANDLE OpenPort(const char* name) {
+  return CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+// The last failure's errno text, as FormatMessageA gives it.
+inline std::string LastSystemText() {
+  char text[256] = {};
+  const DWORD error = GetLastError();
+  if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text, sizeof text,
+                     nullptr) == 0)
+    return {};
+  return text;
+}
