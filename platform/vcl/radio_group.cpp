@@ -59,7 +59,7 @@ RadioGroupBox* BoxOf(QWidget* widget) { return static_cast<RadioGroupBox*>(widge
 }  // namespace
 
 // The group owns exclusivity; `selected` is the item the operator last chose
-// or code last set, so that a click on the chosen item raises nothing.
+// or code last set, kept while the items are rebuilt.
 struct TRadioGroup::Buttons {
   QPointer<QButtonGroup> group;
   int selected = -1;
@@ -69,8 +69,8 @@ TRadioGroup::TRadioGroup(TComponent* Owner) : TControl(Owner, new RadioGroupBox)
   RadioGroupBox* box = BoxOf(Widget());
   buttons_->group = new QButtonGroup(box);
   buttons_->group->setExclusive(true);
+  // Every choice of the operator is a click, the item already chosen too.
   QObject::connect(buttons_->group, &QButtonGroup::idClicked, [this](int id) {
-    if (id == buttons_->selected) return;  // as the VCL: only a change is a click
     buttons_->selected = id;
     Dispatch(OnClick);
   });

@@ -256,7 +256,8 @@ class TComboBox : public TControl {
 };
 
 // A frame with a caption and one column of radio buttons, one per item.
-// OnClick comes when the operator selects an item (mouse or keyboard).
+// OnClick comes when the operator selects an item (mouse or keyboard), the
+// item already selected included.
 class TRadioGroup : public TControl {
  public:
   explicit TRadioGroup(TComponent* Owner);

@@ -9,7 +9,8 @@ import tempfile
 import unittest
 
 from cable import FarEnd, NullModem
-from testrs232_window import Program
+from operator_input import wait_until
+from testrs232_window import GREEN, Program
 from xserver import XServer
 
 
@@ -62,3 +63,22 @@ class Session(unittest.TestCase):
         picture = screen if whole_screen else self.program.picture(screen)
         picture.save_png(os.path.join(self.artefacts, "%02d-%s.png" % (self.step, name)))
         return screen
+
+    def open_on_cable(self, port):
+        """The window with `port` chosen and opened ("OK"), on a cable whose
+        far end it gives too."""
+        far = self.cable(port)
+        window = self.start()
+        unchecked = window.picture(self.shot("start"), "Init_faite")
+        window.pick_port_from_list(port)
+        window.click("OK_init")
+
+        def ready():
+            screen = self.x.screenshot()
+            return (window.picture(screen, "Init_faite").rgb != unchecked.rgb
+                    and all(window.enabled(screen, b, GREEN) for b in ("Recepteur", "Emetteur")))
+
+        wait_until(ready, 5, "the indicator checked and the exchange buttons enabled")
+        self.assertEqual(window.message_boxes(), [])
+        self.shot("port-open")
+        return window, far

@@ -1,6 +1,6 @@
-"""`make demo` as a newcomer follows its instructions: a frame typed in
-nowhere travels from window 1 (COM1) to window 2 (COM2); closing both
-windows ends the demo and leaves nothing behind."""
+"""`make demo` as a newcomer follows its instructions: a frame travels from
+window 1 (COM1) to window 2 (COM2); closing both windows, or Ctrl-C, ends
+the demo and leaves nothing behind."""
 
 import os
 import signal
@@ -11,9 +11,8 @@ import unittest
 from cable import SCRIPTS
 from operator_input import Operator, wait_until
 from session import Session, binary
-from testrs232_window import TITLE, Window
+from testrs232_window import CLIENT_SIZE, GREEN, TITLE, Window
 
-GREEN = (0, 128, 0)
 INITIAL_FRAME = "Tapez ici votre chaine à émettre\r"
 
 
@@ -24,7 +23,7 @@ class Demo(Session):
         self.demo = subprocess.Popen([os.path.join(SCRIPTS, "demo"), os.path.dirname(binary())], env=env,
                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT, start_new_session=True)
         self.addCleanup(self.end_demo)
-        operator = Operator(self.x)
+        self.operator = operator = Operator(self.x)
 
         def side_by_side():
             found = operator.windows_named(TITLE)
@@ -32,7 +31,8 @@ class Demo(Session):
                 return None
             windows = sorted((Window(operator, w, operator.pid_of(w)) for w in found),
                              key=lambda window: window.origin[0])
-            return windows if windows[0].origin[0] != windows[1].origin[0] else None
+            apart = windows[1].origin[0] - windows[0].origin[0] >= CLIENT_SIZE[0]
+            return windows if apart else None
 
         return wait_until(side_by_side, 20, "the two demo windows side by side")
 
@@ -67,6 +67,15 @@ class Demo(Session):
             self.assertIn(words, instructions)
         self.assertEqual(os.listdir(self.tmp), [], "the demo left files behind")
         with self.assertRaises(ProcessLookupError, msg="the cable outlived the demo"):
+            os.killpg(self.demo.pid, 0)
+
+    def test_ctrl_c_ends_the_windows_and_the_cable(self):
+        self.start_demo()
+        os.killpg(self.demo.pid, signal.SIGINT)  # what the terminal sends on Ctrl-C
+        self.assertEqual(self.demo.wait(15), 130)
+        wait_until(lambda: not self.operator.windows_named(TITLE), 5, "the demo windows to go")
+        self.assertEqual(os.listdir(self.tmp), [], "the demo left files behind")
+        with self.assertRaises(ProcessLookupError, msg="a demo process outlived Ctrl-C"):
             os.killpg(self.demo.pid, 0)
 
 

@@ -4,10 +4,9 @@ and the reason, and the window does not claim that the port is ready."""
 import unittest
 
 from operator_input import wait_until
-from port_holders import HOLDERS, Holder
+from port_holders import HOLDERS, Holder, is_locked
 from session import Session
-
-GREEN = (0, 128, 0)
+from testrs232_window import GREEN
 
 
 class PortErrors(Session):
@@ -23,7 +22,7 @@ class PortErrors(Session):
         for button in ("Recepteur", "Emetteur"):
             self.assertFalse(window.enabled(screen, button, GREEN), button + " enabled")
 
-    def test_busy_port_then_free(self):
+    def test_busy_port_then_free_then_closed(self):
         far = self.cable("COM1")
         window = self.start()
         unchecked = window.picture(self.shot("start"), "Init_faite")
@@ -43,6 +42,12 @@ class PortErrors(Session):
         self.shot("free-again")
         self.assertEqual(window.message_boxes(), [])
         self.assertNotEqual(window.picture(self.x.screenshot(), "Init_faite").rgb, unchecked.rgb)
+        self.assertTrue(is_locked(far.device))
+
+        # Closing the window while the port is held ends the program at once,
+        # and the port is free for the next program.
+        self.assertEqual(window.close_and_wait(), 0)
+        self.assertFalse(is_locked(far.device))
 
     def test_missing_device(self):
         self.link("COM3", "/dev/ttyUSB-unplugged")

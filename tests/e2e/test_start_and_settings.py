@@ -4,9 +4,8 @@ the keyboard, as the chosen-configuration row shows them."""
 import unittest
 
 from session import Session
-from testrs232_window import CLIENT_SIZE, DISPLAY_EDITS, TITLE, looks_blank
+from testrs232_window import BLACK, CLIENT_SIZE, DISPLAY_EDITS, GREEN, TITLE, looks_blank
 
-BLACK, GREEN = (0, 0, 0), (0, 128, 0)
 EXCHANGE_VIEWS = ["Trame_affichee", "Chaine_recue", "NBcarlus", "Nbre_car_lus",
                   "Chaine_a_emettre", "OK_emet_trame"]
 

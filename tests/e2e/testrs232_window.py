@@ -68,7 +68,8 @@ def radio_item_offset(group, index):
 
 # What the operator tells apart at a glance, from the pixels of a control.
 WHITE = (255, 255, 255)
-GREEN = (0, 128, 0)
+BLACK = (0, 0, 0)  # the window's captions
+GREEN = (0, 128, 0)  # the exchange buttons' captions
 
 
 def near(colour, reference, tolerance=40):
@@ -170,6 +171,14 @@ class Window:
         self.click(control)
         self.operator.key("ctrl+a", "BackSpace")
         self.operator.type(text)
+
+    def paste_into(self, control, text):
+        """Replaces an edit's text by pasting, as the operator does with a
+        long text."""
+        self.operator.set_clipboard(text)
+        self.focus()
+        self.click(control)
+        self.operator.key("ctrl+a", "ctrl+v")
 
     # -- message boxes ---------------------------------------------------
     def message_boxes(self):

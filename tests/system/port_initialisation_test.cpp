@@ -1,6 +1,7 @@
 // "OK": the held port released, the chosen one opened and configured, and
 // what the operator is told when that fails.
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -172,6 +173,15 @@ TEST_P(OpenFailureTest, IsReportedAndNothingIsHeld) {
     EXPECT_NE(message.find(target), std::string::npos) << message;
   }
   EXPECT_NE(message.find(f.reason), std::string::npos) << message;
+
+  // Nothing is ever created or written at the port's target.
+  struct stat after {};
+  if (std::string(f.target) == "<file>") {
+    ASSERT_EQ(stat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_size, 0);
+  } else if (std::string(f.name) == "Missing") {
+    EXPECT_NE(stat(target.c_str(), &after), 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -89,8 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"TypeOneKeyIntoCombo", [](TTestForm& f) { TypeIntoCombo(f.Choice, "x"); }, {0, 0, 1, 0}},
         EventCase{"ClickOtherRadioItem", [](TTestForm& f) { ClickRadioItem(f.Group, 0); }, {0, 0, 0, 1}},
         EventCase{"ArrowKeyInRadioGroup", [](TTestForm& f) { PressRadioKey(f.Group, Qt::Key_Up); }, {0, 0, 0, 1}},
-        // Choosing the item already chosen changes nothing and raises nothing.
-        EventCase{"ClickChosenRadioItem", [](TTestForm& f) { ClickRadioItem(f.Group, 2); }, {0, 0, 0, 0}},
+        // Choosing the item already chosen is a choice too.
+        EventCase{"ClickChosenRadioItem", [](TTestForm& f) { ClickRadioItem(f.Group, 2); }, {0, 0, 0, 1}},
+        EventCase{"SpaceOnChosenRadioItem", [](TTestForm& f) { PressRadioKey(f.Group, Qt::Key_Space); }, {0, 0, 0, 1}},
         // A disabled control takes no click.
         EventCase{"ClickOnDisabledButton", [](TTestForm& f) {
                     f.Press->SetEnabled(false);

@@ -99,6 +99,29 @@ TEST_P(FarEndSees, SpeedStopBitsAndXonXoff) {
   CloseHandle(port);
 }
 
+// Data bits and parity are the one thing a pseudo-terminal keeps to itself:
+// every framing the window offers, with every line request, is accepted.
+TEST_F(PortSettings, EveryFramingIsAcceptedWhateverTheLines) {
+  HANDLE port = OpenPort("COM3");
+  ASSERT_NE(port, INVALID_HANDLE_VALUE);
+  for (BYTE bits : {7, 8})
+    for (BYTE parity : {NOPARITY, ODDPARITY, EVENPARITY})
+      for (DWORD lines : {DTR_CONTROL_DISABLE, DTR_CONTROL_ENABLE}) {
+        DCB dcb{};
+        ASSERT_TRUE(BuildCommDCBA("COM3", &dcb));
+        dcb.BaudRate = CBR_1200;
+        dcb.ByteSize = bits;
+        dcb.Parity = parity;
+        dcb.fDtrControl = lines;
+        dcb.fRtsControl = lines;
+        EXPECT_TRUE(SetCommState(port, &dcb))
+            << int(bits) << " bits, parity " << int(parity) << ", lines " << lines << ": error " << GetLastError();
+        const termios far = pty.FarEndSettings();
+        EXPECT_EQ(cfgetospeed(&far), B1200);
+      }
+  CloseHandle(port);
+}
+
 INSTANTIATE_TEST_SUITE_P(Choices, FarEndSees,
                          testing::Values(FarEndRow{CBR_9600, B9600, ONESTOPBIT, false},
                                          FarEndRow{CBR_4800, B4800, TWOSTOPBITS, true},
