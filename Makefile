@@ -1,9 +1,14 @@
 # make run: install what is missing, build, start the window.
-# make test: the same, then every test.
+# make test: the same, then every test, once as built and once more under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 BUILD ?= build
+SANITIZE_BUILD ?= $(BUILD)-sanitize
 JOBS ?= $(shell nproc)
+# Most tests wait on a line or a window, not on the processor.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 > 8 ? $(JOBS) * 2 : 8 )))
+PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test clean
+.PHONY: all deps configure build run test test-plain test-sanitize bench demo install clean
 
 all: build
 
@@ -19,13 +24,15 @@ build: configure
 run: build
 	$(BUILD)/testrs232
 
-test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+test: test-plain test-sanitize
 
-clean:
-	rm -rf $(BUILD)
+test-plain: build
+	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
 
-.PHONY: bench demo install sanitize
+test-sanitize: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTESTRS232_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
 
 # Figures against their targets.
 bench: build
@@ -35,6 +42,8 @@ bench: build
 demo: build
 	scripts/demo $(BUILD)
 
-PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+clean:
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

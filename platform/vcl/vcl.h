@@ -176,6 +176,8 @@ class TControl : public TComponent {
   int tab_order_ = -1;
 };
 
+// A label is as large as its caption in its font: SetBounds places it, its
+// caption and font size it.
 class TLabel : public TControl {
  public:
   explicit TLabel(TComponent* Owner);
@@ -241,7 +243,7 @@ class TComboBox : public TControl {
   TStrings& Items() { return items_; }
   const TStrings& Items() const { return items_; }
   int ItemIndex() const { return item_index_; }
-  void SetItemIndex(int index);  // -1 clears the selection
+  void SetItemIndex(int index);  // -1 (or no such item) clears the selection and the text
   AnsiString Text() const;       // throws EEncodingError as TEdit::Text
   void SetText(const AnsiString& text);
   int ItemHeight() const { return item_height_; }
@@ -268,8 +270,8 @@ class TRadioGroup : public TControl {
   TStrings& Items() { return items_; }
   const TStrings& Items() const { return items_; }
   int ItemIndex() const;
-  void SetItemIndex(int index);  // -1 clears the selection
-  QWidget* ItemWidget(int index) const;  // the radio button of an item
+  void SetItemIndex(int index);  // -1 (or no such item) clears the selection
+  QWidget* ItemWidget(int index) const;  // the radio button of an item; nullptr when none
   TNotifyEvent OnClick;
 
  private:

@@ -16,6 +16,8 @@ SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "
 
 class NullModem:
     def __init__(self, ports_dir, near, far):
+        """Cables `near` (a COM port) to `far`; `far_end()` gives the
+        other side to drive."""
         self.links = (os.path.join(ports_dir, near), os.path.join(ports_dir, far))
         self.process = subprocess.Popen([os.path.join(SCRIPTS, "null-modem"), ports_dir, near, far],
                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
@@ -28,9 +30,8 @@ class NullModem:
     def _ended(self):
         return self.process.poll() is not None
 
-    def device(self, end):
-        """The pseudo-terminal behind the near (0) or far (1) end."""
-        return os.readlink(self.links[end])
+    def far_end(self):
+        return FarEnd(self.links[1], os.readlink(self.links[0]))
 
     def close(self):
         if not self._ended():
@@ -40,9 +41,11 @@ class NullModem:
 
 
 class FarEnd:
-    """The other side of the cable, raw: every byte as it travels."""
+    """The other side of the cable, raw: every byte as it travels.
+    `near_device` is the pseudo-terminal that the program opens."""
 
-    def __init__(self, path):
+    def __init__(self, path, near_device):
+        self.near_device = near_device
         self.fd = os.open(path, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
         tty.setraw(self.fd)
         termios.tcflush(self.fd, termios.TCIOFLUSH)

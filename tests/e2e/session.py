@@ -8,7 +8,7 @@ import shutil
 import tempfile
 import unittest
 
-from cable import FarEnd, NullModem
+from cable import NullModem
 from operator_input import wait_until
 from testrs232_window import GREEN, Program
 from xserver import XServer
@@ -48,9 +48,8 @@ class Session(unittest.TestCase):
         """A null-modem cable from `port` to a far end; gives the far end."""
         cable = NullModem(self.ports, port, "far-end")
         self.addCleanup(cable.close)
-        far = FarEnd(cable.links[1])
+        far = cable.far_end()
         self.addCleanup(far.close)
-        far.device = cable.device(0)
         return far
 
     def link(self, port, target):

@@ -34,7 +34,8 @@ class Install(unittest.TestCase):
         fields.optionxform = str
         fields.read(entry, encoding="utf-8")
         desktop = fields["Desktop Entry"]
-        self.assertEqual((desktop["Name"], desktop["Exec"], desktop["Icon"]), ("TestRS232", "testrs232", "testrs232"))
+        self.assertEqual((desktop["Name"], desktop["Exec"], desktop["Icon"]),
+                         ("TestRS232", "testrs232", "testrs232"))
         self.assertIn("Comment[fr]", desktop)
 
         icon = os.path.join(root, "share", "icons", "hicolor", "scalable", "apps", "testrs232.svg")

@@ -10,9 +10,9 @@ from testrs232_window import GREEN
 
 
 class PortErrors(Session):
-    def assert_refused(self, window, unchecked, port, device, reason):
+    def assert_refused(self, window, unchecked, step, port, device, reason):
         box = window.wait_message()
-        self.shot("message-" + port, whole_screen=True)
+        self.shot(step, whole_screen=True)
         text = window.read_message(box)
         for part in (port, device, reason):
             self.assertIn(part, text)
@@ -29,10 +29,11 @@ class PortErrors(Session):
         window.pick_port_from_list("COM1")
         for name, argv in HOLDERS.items():
             with self.subTest(holder=name):
-                holder = Holder(argv, far.device)
+                holder = Holder(argv, far.near_device)
                 try:
                     window.click("OK_init")
-                    self.assert_refused(window, unchecked, "COM1", far.device, "déjà utilisé par un autre programme")
+                    self.assert_refused(window, unchecked, "held-by-" + name, "COM1", far.near_device,
+                                        "déjà utilisé par un autre programme")
                 finally:
                     holder.release()
 
@@ -42,12 +43,12 @@ class PortErrors(Session):
         self.shot("free-again")
         self.assertEqual(window.message_boxes(), [])
         self.assertNotEqual(window.picture(self.x.screenshot(), "Init_faite").rgb, unchecked.rgb)
-        self.assertTrue(is_locked(far.device))
+        self.assertTrue(is_locked(far.near_device))
 
         # Closing the window while the port is held ends the program at once,
         # and the port is free for the next program.
         self.assertEqual(window.close_and_wait(), 0)
-        self.assertFalse(is_locked(far.device))
+        self.assertFalse(is_locked(far.near_device))
 
     def test_missing_device(self):
         self.link("COM3", "/dev/ttyUSB-unplugged")
@@ -55,7 +56,8 @@ class PortErrors(Session):
         unchecked = window.picture(self.shot("start"), "Init_faite")
         window.pick_port_from_list("COM3")
         window.click("OK_init")
-        self.assert_refused(window, unchecked, "COM3", "/dev/ttyUSB-unplugged", "aucun périphérique")
+        self.assert_refused(window, unchecked, "unplugged", "COM3", "/dev/ttyUSB-unplugged",
+                            "aucun périphérique")
 
 
 if __name__ == "__main__":

@@ -58,7 +58,7 @@ RADIO_TEXT_X = 24
 
 
 def radio_item_offset(group, index):
-    width, height = CONTROLS[group][2:]
+    height = CONTROLS[group][3]
     count = len(RADIO_ITEMS[group])
     room = max(0, height - TEXT_HEIGHT - 5)
     row = room // count
