@@ -82,7 +82,6 @@ int main(int argc, char** argv) {
   Application->SetMessageSink([](const AnsiString& message) { std::printf("message: %s\n", message.ToUtf8().c_str()); });
 
   // Choose COM1 as the operator would start: a speed, then OK.
-  QTest::mouseClick(form->Conf_vitesse->ItemWidget(1), Qt::LeftButton);
   QTest::mouseClick(form->Conf_vitesse->ItemWidget(0), Qt::LeftButton);
   Click(form->OK_init);
   if (Port_com == nullptr) {

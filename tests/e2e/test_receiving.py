@@ -4,7 +4,7 @@ import time
 import unittest
 
 from session import Session
-from testrs232_window import looks_blank
+from testrs232_window import has_text_in, has_white_field, looks_blank
 
 RECEPTION_TIMEOUT = 5  # seconds the window waits for a frame
 
@@ -25,6 +25,13 @@ class Receiving(Session):
         window, _ = self.open_on_cable("COM1")
         started = time.monotonic()
         window.click("Recepteur")
+        # While the window waits, the operator already sees the receive view
+        # with its waiting text: it is painted before the read begins.
+        time.sleep(1.5)
+        during = self.shot("waiting")
+        self.assertTrue(has_white_field(window.picture(during, "Chaine_recue")))
+        self.assertTrue(has_text_in(window.picture(during, "Chaine_recue"), (0, 0, 0)))
+        self.assertFalse(looks_blank(window.picture(during, "Trame_affichee")))
         self.assertEqual(window.read_edit("Nbre_car_lus", timeout=RECEPTION_TIMEOUT + 10), "0")
         self.assertGreaterEqual(time.monotonic() - started, RECEPTION_TIMEOUT - 0.5)
         self.assertEqual(window.read_edit("Chaine_recue"), "Pas de donnée reçue avant fin time out!!")

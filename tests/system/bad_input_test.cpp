@@ -82,7 +82,6 @@ TEST_F(BadInputTest, EveryChoiceInEveryOrderWithOkBetween) {
   const BYTE parity_codes[] = {NOPARITY, EVENPARITY, ODDPARITY};
   const char* const flow_labels[] = {"AUCUN PROTOCOLE", "RTS/CTS et DTR/DSR", "Xon / Xoff"};
 
-  ClickRadioItem(form->Conf_vitesse, 1);  // "OK" is open from the first choice on
   std::mt19937 random(1200);
   for (int round = 0; round < 100; ++round) {
     const int clicks = 1 + static_cast<int>(random() % 8);

@@ -28,16 +28,7 @@ long ResidentKiB() {
   return -1;
 }
 
-class FaultsTest : public WindowTest {
- protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    com1 = std::make_unique<PtyPort>(ports, 1);
-    OpenWithSpeed(0);
-    ASSERT_NE(Port_com, nullptr);
-  }
-  std::unique_ptr<PtyPort> com1;
-};
+using FaultsTest = OpenPortTest;
 
 // Byte i of the flood: never NUL, with a period that no frame length hides.
 char FloodByte(size_t i) { return static_cast<char>(1 + i % 251); }

@@ -6,16 +6,7 @@
 #include "tests/system/window_fixture.h"
 
 namespace {
-class ReceivePropertyTest : public WindowTest, public ::testing::WithParamInterface<unsigned> {
- protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    com1 = std::make_unique<PtyPort>(ports, 1);
-    OpenWithSpeed(0);
-    ASSERT_NE(Port_com, nullptr);
-  }
-  std::unique_ptr<PtyPort> com1;
-};
+class ReceivePropertyTest : public OpenPortTest, public ::testing::WithParamInterface<unsigned> {};
 
 // What the window must show for the bytes that one reception took.
 std::pair<std::string, std::string> Expected(const std::string& taken) {

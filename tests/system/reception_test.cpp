@@ -11,14 +11,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr char kNoData[] = "Pas de donnée reçue avant fin time out!!";
 
-class ReceptionTest : public WindowTest {
+class ReceptionTest : public OpenPortTest {
  protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    com1 = std::make_unique<PtyPort>(ports, 1);
-    OpenWithSpeed(0);
-    ASSERT_NE(Port_com, nullptr);
-  }
   // Clicks "RECEPTEUR" and says how long the reception took.
   double Receive() {
     const auto started = Clock::now();
@@ -27,7 +21,6 @@ class ReceptionTest : public WindowTest {
   }
   std::string Shown() { return Text(form->Chaine_recue); }
   std::string Count() { return Text(form->Nbre_car_lus); }
-  std::unique_ptr<PtyPort> com1;
 };
 
 TEST_F(ReceptionTest, NothingArrivesShowsTheTimeOutAfterFiveSeconds) {

@@ -9,20 +9,13 @@ namespace {
 using as_operator::Click;
 using namespace std::chrono_literals;
 
-class TransmissionTest : public WindowTest {
+class TransmissionTest : public OpenPortTest {
  protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    com1 = std::make_unique<PtyPort>(ports, 1);
-    OpenWithSpeed(0);
-    ASSERT_NE(Port_com, nullptr);
-  }
   void Type(const std::string& utf8) {
     as_operator::ClearEdit(form->Chaine_a_emettre);
     as_operator::TypeIntoEdit(form->Chaine_a_emettre, utf8);
   }
   std::string Arrived(size_t at_most = 400) { return com1->Receive(at_most, 300ms); }
-  std::unique_ptr<PtyPort> com1;
 };
 
 TEST_F(TransmissionTest, FirstClickSendsTheInitialTextAndShowsTheSendView) {

@@ -42,10 +42,8 @@ class WindowTest : public ::testing::Test {
     form.reset();
   }
 
-  // The operator's way to a held port: a settings choice, then "OK". Only a
-  // change of item is a click, so the speed goes by another one first.
+  // The operator's way to a held port: a settings choice, then "OK".
   void OpenWithSpeed(int speed_index = 0) {
-    as_operator::ClickRadioItem(form->Conf_vitesse, (speed_index + 1) % 4);
     as_operator::ClickRadioItem(form->Conf_vitesse, speed_index);
     as_operator::Click(form->OK_init);
   }
@@ -62,4 +60,16 @@ class WindowTest : public ::testing::Test {
   PortMap ports;
   MessageCatcher messages;
   std::unique_ptr<TTestRS232> form;
+};
+
+// The window with COM1 on a pseudo-terminal, opened as the operator would.
+class OpenPortTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    com1 = std::make_unique<PtyPort>(ports, 1);
+    OpenWithSpeed(0);
+    ASSERT_NE(Port_com, nullptr);
+  }
+  std::unique_ptr<PtyPort> com1;
 };
