@@ -4,6 +4,7 @@
 BUILD ?= build
 SANITIZE_BUILD ?= $(BUILD)-sanitize
 JOBS ?= $(shell nproc)
+MAKEFLAGS += --no-print-directory
 # Most tests wait on a line or a window, not on the processor.
 TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 > 8 ? $(JOBS) * 2 : 8 )))
 PREFIX ?= /usr/local
