@@ -72,9 +72,8 @@ class StartAndSettings(Session):
         window.click("Conf_com")
         operator.key("Tab", "Down")
         operator.key("Tab", "Down", "Down")
-        # Tab lands on the group's first item here, not on the selected
-        # one as in Windows; Up then space chooses "7" either way.
-        operator.key("Tab", "Up", "space")
+        # Tab lands on a group's selected item ("8" here), so Up chooses "7".
+        operator.key("Tab", "Up")
         operator.key("Tab", "Down")
         self.shot("settings-by-keyboard")
         self.assertEqual([window.read_edit(edit) for edit in DISPLAY_EDITS[1:5]], ["4800", "I", "7", "2"])

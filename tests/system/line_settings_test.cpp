@@ -178,3 +178,20 @@ TEST_F(LineSettingsTest, TypingIntoThePortBox) {
   ExpectInitialised(false);
 }
 }  // namespace
+
+namespace {
+// The heading and the display edits are edits like any other, but nothing
+// reads them: what the operator types there changes nothing.
+TEST_F(LineSettingsTest, TextTypedIntoTheRowChangesNothing) {
+  as_operator::PickComboItem(form->Conf_com, 1);
+  for (TEdit* edit : {form->Edit1, form->Choix_COM, form->Vitesse_choisie, form->Protocol_choisi}) {
+    as_operator::ClearEdit(edit);
+    as_operator::TypeIntoEdit(edit, "COM4 1200");
+  }
+  EXPECT_STREQ(Nom_port, "COM2");
+  EXPECT_EQ(Vitesse_ligne, 9600u);
+  EXPECT_STREQ(Protocole_ligne, "AUCUN PROTOCOLE");
+  EXPECT_EQ(form->Init_faite->State(), cbUnchecked);
+  EXPECT_FALSE(form->Recepteur->Enabled());
+}
+}  // namespace
