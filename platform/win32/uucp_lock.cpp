@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace win32 {
@@ -88,6 +90,41 @@ int WriteLockFile(const std::string& path) {
   return error;
 }
 
+// The lock files this process holds. The system may end with a port held,
+// leaving its release to the end of the process: flock and TIOCEXCL go with
+// the descriptor, and the lock files go here, at exit.
+struct HeldLockFiles {
+  std::mutex mutex;
+  std::vector<std::string> paths;
+};
+
+HeldLockFiles& Held() {
+  // Never destroyed: it must outlive the exit handler that reads it.
+  static HeldLockFiles* held = new HeldLockFiles;
+  return *held;
+}
+
+void RemoveIfOurs(const std::string& lock_file) {
+  int error = 0;
+  if (PidInLockFile(lock_file, error) == getpid()) unlink(lock_file.c_str());
+}
+
+void GiveBackAllAtExit() {
+  HeldLockFiles& held = Held();
+  const std::lock_guard<std::mutex> lock(held.mutex);
+  // A forked child inherits the list but not the files: RemoveIfOurs.
+  for (const std::string& path : held.paths) RemoveIfOurs(path);
+  held.paths.clear();
+}
+
+void NoteHeld(const std::string& lock_file) {
+  static std::once_flag registered;
+  std::call_once(registered, [] { std::atexit(GiveBackAllAtExit); });
+  HeldLockFiles& held = Held();
+  const std::lock_guard<std::mutex> lock(held.mutex);
+  held.paths.push_back(lock_file);
+}
+
 }  // namespace
 
 std::string LockFileName(const std::string& device) {
@@ -137,6 +174,7 @@ int TakeLockFile(const std::string& device, std::string& lock_file) {
       }
       if (error == 0) {
         lock_file = path;
+        NoteHeld(path);
         return 0;
       }
     }
@@ -146,8 +184,11 @@ int TakeLockFile(const std::string& device, std::string& lock_file) {
 
 void GiveBackLockFile(const std::string& lock_file) {
   if (lock_file.empty()) return;
-  int error = 0;
-  if (PidInLockFile(lock_file, error) == getpid()) unlink(lock_file.c_str());
+  RemoveIfOurs(lock_file);
+  HeldLockFiles& held = Held();
+  const std::lock_guard<std::mutex> lock(held.mutex);
+  auto& paths = held.paths;
+  paths.erase(std::remove(paths.begin(), paths.end(), lock_file), paths.end());
 }
 
 }  // namespace win32

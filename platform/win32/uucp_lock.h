@@ -13,7 +13,8 @@ namespace win32 {
 std::string LockFileName(const std::string& device);
 
 // Writes our lock file for device unless a live process holds one; a lock
-// file whose pid is dead is replaced. Returns 0 or EBUSY; lock_file is the
+// file whose pid is dead is replaced. A lock file still held when the
+// process exits is removed then. Returns 0 or EBUSY; lock_file is the
 // path written, empty when no lock directory is writable.
 int TakeLockFile(const std::string& device, std::string& lock_file);
 

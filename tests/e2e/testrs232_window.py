@@ -234,7 +234,12 @@ class Program(Window):
         return self.process.wait(timeout)
 
     def stop(self):
+        # Closed as the operator would, so that the program ends as it does
+        # in use (its port given back at exit); killed only when it will not.
         if self.process.poll() is None:
-            os.killpg(self.process.pid, signal.SIGKILL)
-            self.process.wait()
+            try:
+                self.close_and_wait(timeout=5)
+            except Exception:
+                os.killpg(self.process.pid, signal.SIGKILL)
+                self.process.wait()
         self.log.close()

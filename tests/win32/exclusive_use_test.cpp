@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <ostream>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -133,6 +135,21 @@ TEST_F(ExclusiveUse, TiocexclOfAnotherIsHonouredForAnOrdinaryUser) {
   ioctl(pty.SlaveFd(), TIOCNXCL);
   if (result == kCannotDropPrivileges) GTEST_SKIP() << "cannot become nobody here";
   EXPECT_EQ(result, 0) << "1: opened, 2: another error";
+}
+
+// The window may end with its port still held, leaving the release to the
+// end of the process: no lock file may outlive it.
+TEST_F(ExclusiveUse, APortHeldAtExitLeavesNoLockFile) {
+  const std::string lock = LockFileOf(pty.Device());
+  const pid_t child = fork();
+  if (child == 0) {
+    HANDLE port = OpenPort("COM4");
+    std::exit(port != INVALID_HANDLE_VALUE && Exists(lock) ? 0 : 1);  // no CloseHandle
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child did not hold the port";
+  EXPECT_FALSE(Exists(lock));
 }
 
 TEST_F(ExclusiveUse, WhileWeHoldThePortNobodyElseGetsIt) {
