@@ -25,7 +25,8 @@ AnsiString Decimal(unsigned long value) { return AnsiString(std::to_string(value
 
 AnsiString ReceptionFailureMessage(const char* port, DWORD error) {
   return "Réception interrompue : " + PortAndDevice(port) +
-         " ne répond plus (câble ou adaptateur débranché ?). Cliquez sur OK pour rouvrir le port." +
+         " ne répond plus (câble ou adaptateur débranché ?). Rebranchez-le, puis cliquez sur le bouton « OK » de "
+         "la fenêtre pour rouvrir le port." +
          SystemReason(error);
 }
 
@@ -41,14 +42,20 @@ AnsiString TextTooLongMessage(int length, int limit) {
          " caractères, une trame en prend " + Decimal(static_cast<unsigned long>(limit)) + " au plus.";
 }
 
+AnsiString SettingsNotAppliedMessage() {
+  return "Rien n'a été envoyé : les réglages ont changé. Cliquez sur le bouton « OK » de la fenêtre pour les "
+         "appliquer, puis envoyez.";
+}
+
 AnsiString SendFailureMessage(const char* port, DWORD error) {
   return "Envoi impossible : " + PortAndDevice(port) +
-         " ne répond plus (câble ou adaptateur débranché ?). Cliquez sur OK pour rouvrir le port." +
+         " ne répond plus (câble ou adaptateur débranché ?). Rebranchez-le, puis cliquez sur le bouton « OK » de "
+         "la fenêtre pour rouvrir le port." +
          SystemReason(error);
 }
 
 AnsiString SendCutShortMessage(const char* port, DWORD written, DWORD length, DWORD bound_ms) {
-  return "Envoi incomplet sur " + PortAndDevice(port) + " : " + Decimal(written) + " octet(s) sur " +
-         Decimal(length) + " sont partis. Le correspondant a retenu la ligne (XOFF ou CTS) plus de " +
-         Decimal(bound_ms / 1000) + " s.";
+  return "Envoi incomplet sur " + PortAndDevice(port) + " : " + Decimal(written) + " octet" +
+         (written > 1 ? "s" : "") + " sur " + Decimal(length) + (written > 1 ? " sont partis" : " est parti") +
+         ". Le correspondant a retenu la ligne (XOFF) plus de " + Decimal(bound_ms / 1000) + " s.";
 }

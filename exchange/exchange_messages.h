@@ -11,6 +11,8 @@ AnsiString ReceptionFailureMessage(const char* port, DWORD error);
 AnsiString UnsendableCharacterMessage(const EEncodingError& error);
 // The send box holds more than a frame can take.
 AnsiString TextTooLongMessage(int length, int limit);
+// "Envoi" after a settings change that "OK" has not applied yet.
+AnsiString SettingsNotAppliedMessage();
 // The write failed, or handed over only part of the frame.
 AnsiString SendFailureMessage(const char* port, DWORD error);
 AnsiString SendCutShortMessage(const char* port, DWORD written, DWORD length, DWORD bound_ms);

@@ -58,5 +58,13 @@ void TTestRS232::EmetteurClick(TObject*) {
   SendFrame(*this);
 }
 
-// "Envoi" sends the box's text again, the views as they are.
-void TTestRS232::OK_emet_trameClick(TObject*) { SendFrame(*this); }
+// "Envoi" sends the box's text again, the views as they are. The views
+// outlive a settings change, so the button can be there while the exchange
+// is closed: it sends only on a port set up with the settings on display.
+void TTestRS232::OK_emet_trameClick(TObject*) {
+  if (!Emetteur->Enabled()) {
+    Application->ShowMessage(SettingsNotAppliedMessage());
+    return;
+  }
+  SendFrame(*this);
+}

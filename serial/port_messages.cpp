@@ -18,16 +18,18 @@ const char* OpenReason(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
       return "aucun périphérique n'existe à cet emplacement. Vérifiez le câble ou l'adaptateur USB, "
-             "ou le lien du port dans ~/.config/testrs232/ports/.";
+             "ou le lien du port dans le dossier testrs232/ports de votre configuration (~/.config par défaut).";
     case ERROR_ACCESS_DENIED:
       return "accès refusé. Pour utiliser les ports série, ajoutez votre compte au groupe « dialout » "
              "(sudo adduser $USER dialout), puis fermez et rouvrez votre session.";
     case ERROR_SHARING_VIOLATION:
-      return "le port est déjà utilisé par un autre programme. Fermez-le, puis cliquez de nouveau sur OK.";
+      return "le port est déjà utilisé par un autre programme. Quittez ce programme, puis cliquez de nouveau sur "
+             "le bouton « OK » de la fenêtre.";
     case ERROR_NOT_SUPPORTED:
       return "ce périphérique n'est pas un port série.";
     case ERROR_CANT_RESOLVE_FILENAME:
-      return "le lien du port forme une boucle ; corrigez-le dans ~/.config/testrs232/ports/.";
+      return "le lien du port forme une boucle ; corrigez-le dans le dossier testrs232/ports de votre "
+             "configuration (~/.config par défaut).";
     default:
       return "erreur du système.";
   }

@@ -15,6 +15,7 @@ class Deadline {
   static Deadline After(std::uint64_t milliseconds);
 
   bool Passed() const;
+  bool Limited() const { return limited_; }
   // The earlier of the two.
   Deadline Or(const Deadline& other) const;
   // For poll(2): -1 without a deadline, else the milliseconds left, rounded

@@ -68,9 +68,12 @@
 //   stay queued for the next read.
 //   WriteFile: total = WriteTotalTimeoutMultiplier * bytes +
 //   WriteTotalTimeoutConstant (0 and 0: none); a write ended by its time-out
-//   (output held back by XOFF, say) succeeds with the count of bytes handed
-//   to the port. Without a total time-out a held-back write waits until the
-//   output is released.
+//   (output held back by XOFF, say) succeeds with the count of bytes that
+//   left. Under a total time-out the write returns once the device has sent
+//   the bytes, not merely queued them; what it still holds at the time-out
+//   is discarded. Without a total time-out a write returns once the bytes
+//   are handed to the device, and a held-back one waits until the output
+//   is released.
 //   A hang-up or an I/O error ends either call at once with FALSE and the
 //   count of bytes moved so far. A freshly opened port has every time-out 0.
 //   The count is set to 0 first, whatever happens; no OVERLAPPED record is

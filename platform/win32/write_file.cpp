@@ -2,14 +2,43 @@
 // while the output is full or held back by flow control, up to the total
 // time-out.
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include "platform/win32/comm_timeouts.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/serial_port.h"
 #include "platform/win32/wait_for_port.h"
+
+namespace {
+
+// A UART driver takes a frame into its own buffer even while the peer
+// holds the line with XOFF, so handing the bytes over proves nothing. Under
+// a total time-out the write also waits, until the same deadline, for the
+// device to send them; what is still queued then is discarded and not
+// counted, so the count says what left. A device without an output queue
+// (a pseudo-terminal) has nothing to wait for.
+DWORD SentBy(int fd, DWORD handed, const win32::Deadline& deadline) {
+  for (;;) {
+    int queued = 0;
+    if (ioctl(fd, TIOCOUTQ, &queued) != 0 || queued <= 0) return handed;
+    if (deadline.Passed()) {
+      tcflush(fd, TCOFLUSH);
+      return handed - std::min(handed, static_cast<DWORD>(queued));
+    }
+    // The queue drains at the line's pace: a few milliseconds a byte.
+    const int wait_ms = std::max(1, std::min(10, deadline.PollTimeout()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(wait_ms));
+  }
+}
+
+}  // namespace
 
 BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
                       LPDWORD lpNumberOfBytesWritten, OVERLAPPED* lpOverlapped) {
@@ -51,6 +80,7 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
     trouble = win32::TroubleIn(wait.revents);
   }
 
+  if (error == 0 && count > 0 && deadline.Limited()) count = SentBy(port->fd, count, deadline);
   if (lpNumberOfBytesWritten != nullptr) *lpNumberOfBytesWritten = count;
   return error == 0 ? TRUE : win32::FailWithErrno(error);
 }

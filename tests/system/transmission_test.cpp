@@ -80,6 +80,25 @@ TEST_F(TransmissionTest, EnvoiAndRepeatedClicksSendTheSameFrame) {
   EXPECT_TRUE(form->Chaine_a_emettre->Visible());
 }
 
+// A settings change leaves the send view up, but "Envoi" sends nothing
+// until "OK" has applied the new settings.
+TEST_F(TransmissionTest, EnvoiWaitsForTheNewSettingsToBeApplied) {
+  Type("AT");
+  Click(form->Emetteur);
+  ASSERT_EQ(Arrived(), "AT\r");
+  as_operator::ClickRadioItem(form->Conf_vitesse, 2);
+  ASSERT_TRUE(form->OK_emet_trame->Visible());
+  Click(form->OK_emet_trame);
+  EXPECT_EQ(Arrived(), "");
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_NE(messages.Messages()[0].find("réglages ont changé"), std::string::npos) << messages.Messages()[0];
+
+  Click(form->OK_init);
+  Click(form->Emetteur);
+  Click(form->OK_emet_trame);
+  EXPECT_EQ(Arrived(), "AT\rAT\r");
+}
+
 // The box keeps its text while the receive view has it hidden.
 TEST_F(TransmissionTest, AfterAReceptionSendsWhatTheBoxHeld) {
   Type("AT");

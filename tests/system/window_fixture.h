@@ -21,6 +21,9 @@ class WindowTest : public ::testing::Test {
   static void SetUpTestSuite() { Application->Initialize(); }
 
   void SetUp() override {
+    // No port reaches a real device (here /dev/ttyS0 may be a console)
+    // unless a test puts a pseudo-terminal there.
+    for (unsigned n = 1; n <= 4; ++n) ports.Map(n, ports.Directory() + "/no-device-COM" + std::to_string(n));
     std::strcpy(Nom_port, "COM1");
     Vitesse_ligne = 9600;
     Parite_ligne = NOPARITY;
