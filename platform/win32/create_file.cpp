@@ -1,11 +1,14 @@
 // CreateFileA and CloseHandle for serial ports.
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <memory>
+#include <string>
 
 #include "platform/win32/dcb_termios.h"
 #include "platform/win32/exclusive_use.h"
@@ -32,20 +35,34 @@ DCB InitialDcb(const termios& settings) {
   return win32::DcbFromTermios(settings, base);
 }
 
+// A character device that the kernel files under another class than tty
+// (a watchdog, a disk, /dev/null): opening it may already do something.
+// Pseudo-terminal slaves have no entry there and pass.
+bool OfAnotherClass(const struct stat& status) {
+  const std::string entry = "/sys/dev/char/" + std::to_string(major(status.st_rdev)) + ":" +
+                            std::to_string(minor(status.st_rdev)) + "/subsystem";
+  char target[PATH_MAX];
+  const ssize_t length = readlink(entry.c_str(), target, sizeof target - 1);
+  if (length <= 0) return false;
+  const std::string subsystem(target, static_cast<size_t>(length));
+  return subsystem.size() < 4 || subsystem.compare(subsystem.size() - 4, 4, "/tty") != 0;
+}
+
 // Opens device as a terminal; returns the fd or -errno.
 int OpenTerminal(const std::string& device) {
-  // Looked at before the open, so that nothing but a character device is
-  // ever opened (no file, FIFO or directory behind a port name).
+  // Looked at before the open, so that nothing but a terminal is ever
+  // opened (no file, FIFO, directory or other device behind a port name).
   struct stat status {};
   if (stat(device.c_str(), &status) != 0) return -errno;
-  if (!S_ISCHR(status.st_mode)) return -ENOTTY;
+  if (!S_ISCHR(status.st_mode) || OfAnotherClass(status)) return -ENOTTY;
 
   // O_NONBLOCK: never wait for carrier; reads and writes wait in poll.
+  // EIO: a /dev/ttyS node with no UART behind it, so no such port.
   const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -errno;
+  if (fd < 0) return -(errno == EIO ? ENODEV : errno);
   termios settings{};
   if (fstat(fd, &status) != 0 || !S_ISCHR(status.st_mode) || tcgetattr(fd, &settings) != 0) {
-    const int error = errno == EINVAL ? ENOTTY : errno;
+    const int error = errno == EINVAL ? ENOTTY : errno == EIO ? ENODEV : errno;
     close(fd);
     return -(error != 0 ? error : ENOTTY);
   }
@@ -96,6 +113,9 @@ BOOL WINAPI CloseHandle(HANDLE hObject) {
   std::unique_ptr<win32::SerialPort> port = win32::ReleasePort(hObject);
   if (!port) return FALSE;
   win32::GiveBackExclusiveUse(port->fd, port->lock_file);
+  // A UART's close waits for its output to drain (30 s by default) and the
+  // peer may hold it with XOFF for ever: what a bounded write left is gone.
+  tcflush(port->fd, TCOFLUSH);
   // The descriptor is gone even when close reports an error.
   close(port->fd);
   return TRUE;

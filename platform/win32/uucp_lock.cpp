@@ -1,6 +1,7 @@
 #include "platform/win32/uucp_lock.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <algorithm>
 #include <memory>
 #include <mutex>
@@ -71,8 +73,15 @@ LockState StateOf(const std::string& path) {
   const pid_t pid = PidInLockFile(path, error);
   if (error == ENOENT) return LockState::absent;
   // A file we cannot read or make sense of may be one being written now:
-  // it counts as held rather than risk sharing the port.
-  if (pid == 0) return LockState::live;
+  // it counts as held for a while, then as the remains of a program that
+  // died between creating and writing it.
+  if (pid == 0) {
+    constexpr time_t kWritingSeconds = 10;
+    struct stat status {};
+    if (lstat(path.c_str(), &status) == 0 && time(nullptr) - status.st_mtime > kWritingSeconds)
+      return LockState::stale;
+    return LockState::live;
+  }
   if (kill(pid, 0) == 0 || errno == EPERM) return LockState::live;
   return LockState::stale;
 }

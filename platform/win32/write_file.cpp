@@ -23,11 +23,16 @@ namespace {
 // a total time-out the write also waits, until the same deadline, for the
 // device to send them; what is still queued then is discarded and not
 // counted, so the count says what left. A device without an output queue
-// (a pseudo-terminal) has nothing to wait for.
-DWORD SentBy(int fd, DWORD handed, const win32::Deadline& deadline) {
+// (a pseudo-terminal) has nothing to wait for; one that goes away meanwhile
+// fails the write (error).
+DWORD SentBy(int fd, DWORD handed, const win32::Deadline& deadline, int& error) {
   for (;;) {
     int queued = 0;
-    if (ioctl(fd, TIOCOUTQ, &queued) != 0 || queued <= 0) return handed;
+    if (ioctl(fd, TIOCOUTQ, &queued) != 0) {
+      if (errno != ENOTTY && errno != EINVAL) error = errno;
+      return handed;
+    }
+    if (queued <= 0) return handed;
     if (deadline.Passed()) {
       tcflush(fd, TCOFLUSH);
       return handed - std::min(handed, static_cast<DWORD>(queued));
@@ -80,7 +85,7 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
     trouble = win32::TroubleIn(wait.revents);
   }
 
-  if (error == 0 && count > 0 && deadline.Limited()) count = SentBy(port->fd, count, deadline);
+  if (error == 0 && count > 0 && deadline.Limited()) count = SentBy(port->fd, count, deadline, error);
   if (lpNumberOfBytesWritten != nullptr) *lpNumberOfBytesWritten = count;
   return error == 0 ? TRUE : win32::FailWithErrno(error);
 }
