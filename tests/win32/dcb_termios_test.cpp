@@ -5,26 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
 #include <string>
+
+#include "tests/win32/open_port.h"
 
 namespace {
 
 using win32::LineRequest;
 using win32::TermiosFromDcb;
-
-// A block as the window builds it: BuildCommDCBA("COMn") and its choices.
-DCB WindowDcb(DWORD baud, BYTE parity, BYTE data, BYTE stop) {
-  DCB dcb{};
-  EXPECT_TRUE(BuildCommDCBA("COM1", &dcb));
-  dcb.BaudRate = baud;
-  dcb.Parity = parity;
-  dcb.ByteSize = data;
-  dcb.StopBits = stop;
-  dcb.fBinary = 1;
-  dcb.EvtChar = 13;
-  return dcb;
-}
 
 termios RawTerminal() {
   termios t{};

@@ -9,6 +9,19 @@ inline HANDLE OpenPort(const char* name) {
   return CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
 }
 
+// A block as the window builds it: BuildCommDCBA("COMn") and its choices.
+inline DCB WindowDcb(DWORD baud, BYTE parity, BYTE data, BYTE stop) {
+  DCB dcb{};
+  BuildCommDCBA("COM1", &dcb);
+  dcb.BaudRate = baud;
+  dcb.Parity = parity;
+  dcb.ByteSize = data;
+  dcb.StopBits = stop;
+  dcb.fBinary = 1;
+  dcb.EvtChar = 13;
+  return dcb;
+}
+
 // The last failure's errno text, as FormatMessageA gives it.
 inline std::string LastSystemText() {
   char text[256] = {};

@@ -107,11 +107,7 @@ TEST_F(PortSettings, EveryFramingIsAcceptedWhateverTheLines) {
   for (BYTE bits : {7, 8})
     for (BYTE parity : {NOPARITY, ODDPARITY, EVENPARITY})
       for (DWORD lines : {DTR_CONTROL_DISABLE, DTR_CONTROL_ENABLE}) {
-        DCB dcb{};
-        ASSERT_TRUE(BuildCommDCBA("COM3", &dcb));
-        dcb.BaudRate = CBR_1200;
-        dcb.ByteSize = bits;
-        dcb.Parity = parity;
+        DCB dcb = WindowDcb(CBR_1200, parity, bits, ONESTOPBIT);
         dcb.fDtrControl = lines;
         dcb.fRtsControl = lines;
         EXPECT_TRUE(SetCommState(port, &dcb))
