@@ -21,12 +21,15 @@ AnsiString CodePoint(const std::string& utf8) {
 }
 
 AnsiString Decimal(unsigned long value) { return AnsiString(std::to_string(value)); }
+
+const char kGone[] =
+    " ne répond plus (câble ou adaptateur débranché ?). Rebranchez-le, puis cliquez sur le bouton « OK » de la "
+    "fenêtre pour rouvrir le port.";
 }  // namespace
 
 AnsiString ReceptionFailureMessage(const char* port, DWORD error) {
   return "Réception interrompue : " + PortAndDevice(port) +
-         " ne répond plus (câble ou adaptateur débranché ?). Rebranchez-le, puis cliquez sur le bouton « OK » de "
-         "la fenêtre pour rouvrir le port." +
+         kGone +
          SystemReason(error);
 }
 
@@ -49,8 +52,7 @@ AnsiString SettingsNotAppliedMessage() {
 
 AnsiString SendFailureMessage(const char* port, DWORD error) {
   return "Envoi impossible : " + PortAndDevice(port) +
-         " ne répond plus (câble ou adaptateur débranché ?). Rebranchez-le, puis cliquez sur le bouton « OK » de "
-         "la fenêtre pour rouvrir le port." +
+         kGone +
          SystemReason(error);
 }
 

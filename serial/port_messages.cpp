@@ -14,11 +14,14 @@ AnsiString FromSystemText(const char* utf8) {
   }
 }
 
+// Where the port map lives, as the operator would look for it.
+#define PORT_MAP_FOLDER "le dossier testrs232/ports de votre configuration (~/.config par défaut)"
+
 const char* OpenReason(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
       return "aucun périphérique n'existe à cet emplacement. Vérifiez le câble ou l'adaptateur USB, "
-             "ou le lien du port dans le dossier testrs232/ports de votre configuration (~/.config par défaut).";
+             "ou le lien du port dans " PORT_MAP_FOLDER ".";
     case ERROR_ACCESS_DENIED:
       return "accès refusé. Pour utiliser les ports série, ajoutez votre compte au groupe « dialout » "
              "(sudo adduser $USER dialout), puis fermez et rouvrez votre session.";
@@ -28,8 +31,7 @@ const char* OpenReason(DWORD error) {
     case ERROR_NOT_SUPPORTED:
       return "ce périphérique n'est pas un port série.";
     case ERROR_CANT_RESOLVE_FILENAME:
-      return "le lien du port forme une boucle ; corrigez-le dans le dossier testrs232/ports de votre "
-             "configuration (~/.config par défaut).";
+      return "le lien du port forme une boucle ; corrigez-le dans " PORT_MAP_FOLDER ".";
     default:
       return "erreur du système.";
   }

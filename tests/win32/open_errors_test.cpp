@@ -1,7 +1,9 @@
 // Why a port does not open: each cause its own GetLastError code and the
 // system's text, and nothing ever written where a port name points.
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -83,6 +85,25 @@ TEST(OpenErrorsNothingWritten, DanglingLinkCreatesNoFileAndRegularFileIsUntouche
   std::ifstream in(file);
   std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(content, "keep");
+}
+
+// A device that is no terminal is refused without being opened: opening
+// one (a watchdog, say) may already act. Seen on a private node of the
+// null device, watched for opens.
+TEST(OpenErrorsNothingWritten, ADeviceOfAnotherClassIsNeverOpened) {
+  PortMap map;
+  const std::string node = map.Directory() + "/null-device";
+  if (mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) GTEST_SKIP() << "cannot make a device node here";
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, node.c_str(), IN_OPEN), 0);
+  map.Map(5, node);
+
+  EXPECT_EQ(OpenPort("COM5"), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
+  char events[256];
+  EXPECT_LT(read(watch, events, sizeof events), 0) << "the device was opened";
+  close(watch);
 }
 
 TEST(OpenErrorsNothingWritten, OnlyOpenExistingBothWaysExclusiveIsTaken) {
