@@ -1,41 +1,30 @@
 #include "serial/port_messages.h"
 
+#include "serial/port_words.h"
+
 namespace {
-// Paths and the system's texts are UTF-8; what code page 1252 cannot carry
-// shows as '?', so that the message itself never fails.
-AnsiString FromSystemText(const char* utf8) {
-  try {
-    return AnsiString::FromUtf8(utf8);
-  } catch (const EEncodingError&) {
-    std::string ascii(utf8);
-    for (char& c : ascii)
-      if (static_cast<unsigned char>(c) >= 0x80) c = '?';
-    return AnsiString(ascii);
+// Paths, device names and the system's texts are UTF-8; a character that
+// code page 1252 cannot carry shows as '?', so that the message itself
+// never fails and keeps the rest of its letters.
+AnsiString FromSystemText(const std::string& utf8) {
+  std::string text = utf8;
+  for (;;) {
+    try {
+      return AnsiString::FromUtf8(text);
+    } catch (const EEncodingError& error) {
+      const size_t at = error.Character.empty() ? std::string::npos : text.find(error.Character);
+      if (at != std::string::npos) {
+        text.replace(at, error.Character.size(), "?");
+        continue;
+      }
+      // Not UTF-8 at all: only its ASCII is kept.
+      for (char& c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+      return AnsiString(text);
+    }
   }
 }
 
-// Where the port map lives, as the operator would look for it.
-#define PORT_MAP_FOLDER "le dossier testrs232/ports de votre configuration (~/.config par défaut)"
-
-const char* OpenReason(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-      return "aucun périphérique n'existe à cet emplacement. Vérifiez le câble ou l'adaptateur USB, "
-             "ou le lien du port dans " PORT_MAP_FOLDER ".";
-    case ERROR_ACCESS_DENIED:
-      return "accès refusé. Pour utiliser les ports série, ajoutez votre compte au groupe « dialout » "
-             "(sudo adduser $USER dialout), puis fermez et rouvrez votre session.";
-    case ERROR_SHARING_VIOLATION:
-      return "le port est déjà utilisé par un autre programme. Quittez ce programme, puis cliquez de nouveau sur "
-             "le bouton « OK » de la fenêtre.";
-    case ERROR_NOT_SUPPORTED:
-      return "ce périphérique n'est pas un port série.";
-    case ERROR_CANT_RESOLVE_FILENAME:
-      return "le lien du port forme une boucle ; corrigez-le dans " PORT_MAP_FOLDER ".";
-    default:
-      return "erreur du système.";
-  }
-}
 }  // namespace
 
 AnsiString PortAndDevice(const char* port) {
@@ -53,7 +42,21 @@ AnsiString SystemReason(DWORD error) {
 }
 
 AnsiString OpenFailureMessage(const char* port, DWORD error) {
-  return "Impossible d'ouvrir " + PortAndDevice(port) + " : " + OpenReason(error) + SystemReason(error);
+  // The system's words first: they are those of the open's own errno.
+  AnsiString message = "Impossible d'ouvrir " + PortAndDevice(port) + " : " + FromSystemText(OpenReasonText(error)) +
+                       SystemReason(error);
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_NOT_SUPPORTED:
+      return message + "\n" + FromSystemText(DevicesPresentText(port, SerialDevicesPresent()));
+    case ERROR_SHARING_VIOLATION: {
+      char device[4096];
+      if (QueryDosDeviceA(port, device, sizeof device) == 0) return message;
+      return message + "\n" + FromSystemText(HoldersText(win32::FindPortHolders(device)));
+    }
+    default:
+      return message;
+  }
 }
 
 AnsiString SetupFailureMessage(const char* port, DWORD error) {

@@ -1,8 +1,6 @@
 // CreateFileA and CloseHandle for serial ports.
 #include <fcntl.h>
-#include <limits.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -14,6 +12,7 @@
 #include "platform/win32/exclusive_use.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/port_names.h"
+#include "platform/win32/serial_check.h"
 #include "platform/win32/serial_port.h"
 
 namespace {
@@ -35,26 +34,12 @@ DCB InitialDcb(const termios& settings) {
   return win32::DcbFromTermios(settings, base);
 }
 
-// A character device that the kernel files under another class than tty
-// (a watchdog, a disk, /dev/null): opening it may already do something.
-// Pseudo-terminal slaves have no entry there and pass.
-bool OfAnotherClass(const struct stat& status) {
-  const std::string entry = "/sys/dev/char/" + std::to_string(major(status.st_rdev)) + ":" +
-                            std::to_string(minor(status.st_rdev)) + "/subsystem";
-  char target[PATH_MAX];
-  const ssize_t length = readlink(entry.c_str(), target, sizeof target - 1);
-  if (length <= 0) return false;
-  const std::string subsystem(target, static_cast<size_t>(length));
-  return subsystem.size() < 4 || subsystem.compare(subsystem.size() - 4, 4, "/tty") != 0;
-}
-
 // Opens device as a terminal; returns the fd or -errno.
 int OpenTerminal(const std::string& device) {
   // Looked at before the open, so that nothing but a terminal is ever
   // opened (no file, FIFO, directory or other device behind a port name).
   struct stat status {};
-  if (stat(device.c_str(), &status) != 0) return -errno;
-  if (!S_ISCHR(status.st_mode) || OfAnotherClass(status)) return -ENOTTY;
+  if (const int refusal = win32::RefusalBeforeOpen(device, status); refusal != 0) return -refusal;
 
   // O_NONBLOCK: never wait for carrier; reads and writes wait in poll.
   // EIO: a /dev/ttyS node with no UART behind it, so no such port.

@@ -36,6 +36,8 @@ DWORD ErrorCodeForErrno(int errno_value) {
       return ERROR_NOT_SUPPORTED;
     case ELOOP:
       return ERROR_CANT_RESOLVE_FILENAME;
+    case EEXIST:
+      return ERROR_FILE_EXISTS;
     case EBADF:
       return ERROR_INVALID_HANDLE;
     case EINVAL:

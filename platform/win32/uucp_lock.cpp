@@ -200,4 +200,16 @@ void GiveBackLockFile(const std::string& lock_file) {
   paths.erase(std::remove(paths.begin(), paths.end(), lock_file), paths.end());
 }
 
+int LockFileOwner(const std::string& device) {
+  const std::string name = LockFileName(device);
+  for (const std::string& directory : LockDirectories()) {
+    const std::string path = directory + "/" + name;
+    if (StateOf(path) != LockState::live) continue;
+    int error = 0;
+    const pid_t pid = PidInLockFile(path, error);
+    if (pid > 0) return pid;
+  }
+  return 0;
+}
+
 }  // namespace win32

@@ -21,4 +21,8 @@ int TakeLockFile(const std::string& device, std::string& lock_file);
 // Removes lock_file if it is still ours.
 void GiveBackLockFile(const std::string& lock_file);
 
+// The pid in device's live lock file, by the rules TakeLockFile judges it;
+// 0 when there is none or it names no process.
+int LockFileOwner(const std::string& device);
+
 }  // namespace win32
