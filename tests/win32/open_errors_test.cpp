@@ -16,7 +16,7 @@
 #include <functional>
 
 #include "tests/support/pty_port.h"
-#include "tests/win32/child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/win32/open_port.h"
 
 namespace {
