@@ -110,10 +110,16 @@ int ListPorts(std::ostream& out) {
     out << "Pour en faire un port : testrs232-ports COMn PÉRIPHÉRIQUE\n";
   }
 
-  const std::vector<std::string> others = win32::OtherPortMapEntries();
+  // COM1 to COM4 have said so on their own line.
+  std::vector<std::string> others;
+  for (const std::string& name : win32::OtherPortMapEntries()) {
+    bool listed = false;
+    for (unsigned n = kFirstPort; n <= kLastPort; ++n) listed = listed || name == PortName(n);
+    if (!listed) others.push_back(name);
+  }
   if (!others.empty())
-    out << "\nDans " << win32::PortMapFolder() << ", laissé tel quel (pas un lien de testrs232-ports) : "
-        << Joined(others) << "\n";
+    out << "\nDans " << win32::PortMapFolder() << (others.size() == 1 ? ", laissé tel quel" : ", laissés tels quels")
+        << " (pas un lien de testrs232-ports) : " << Joined(others) << "\n";
   return kDone;
 }
 
