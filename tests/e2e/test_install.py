@@ -1,6 +1,6 @@
 """`make install` into a staging directory (DESTDIR): the window and
-testrs232-ports, a desktop
-entry that desktop-file-validate accepts, and the icon it names."""
+testrs232-ports, a desktop entry that desktop-file-validate accepts, and the
+icon it names."""
 
 import configparser
 import os
