@@ -23,6 +23,7 @@
 #include <chrono>
 #include <climits>
 #include <ctime>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -107,6 +108,9 @@ struct Framing {
 std::string FramingName(const testing::TestParamInfo<Framing>& info) {
   return std::to_string(info.param.data) + "NOEMS"[info.param.parity] + (info.param.stop == TWOSTOPBITS ? "2" : "1");
 }
+void PrintTo(const Framing& framing, std::ostream* out) {
+  *out << FramingName(testing::TestParamInfo<Framing>(framing, 0));
+}
 
 class FramingReachesTheUart : public Com2, public testing::WithParamInterface<Framing> {};
 
@@ -154,6 +158,8 @@ struct Speed {
   unsigned divisor;
 };
 
+void PrintTo(const Speed& speed, std::ostream* out) { *out << speed.baud; }
+
 class SpeedReachesTheUart : public Com2, public testing::WithParamInterface<Speed> {};
 
 TEST_P(SpeedReachesTheUart, InTheDivisorLatch) {
@@ -180,6 +186,8 @@ struct Flow {
   bool dtr;
   bool rts;
 };
+
+void PrintTo(const Flow& flow, std::ostream* out) { *out << flow.name; }
 
 class FlowControlDrivesTheLines : public testing::TestWithParam<Flow> {};
 
@@ -329,6 +337,8 @@ struct Loss {
   const char* device;  // the PCI UART removed, none for a hang-up
   bool during_read;  // else before a write
 };
+
+void PrintTo(const Loss& loss, std::ostream* out) { *out << loss.name; }
 
 class LineLost : public testing::TestWithParam<Loss> {
  protected:
