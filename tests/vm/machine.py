@@ -235,7 +235,11 @@ class Machine:
             started = time.monotonic()
             qemu = subprocess.Popen(self._command(directory, initramfs), stdin=subprocess.DEVNULL)
             try:
-                connections = {name: listeners[name].accept()[0] for name in listeners}
+                try:
+                    connections = {name: listeners[name].accept()[0] for name in listeners}
+                except socket.timeout:
+                    print("vm: QEMU did not connect its chardevs (its message, if any, is above)")
+                    return 1
                 self.monitor = Monitor(connections["monitor"])
                 for name in self.far_names:
                     self.far[name] = FarEnd(name, connections["far-" + name])

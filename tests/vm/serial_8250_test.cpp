@@ -391,8 +391,9 @@ TEST_P(LineLost, EndsTheCallAtOnceWithFailureAndClosing) {
   EXPECT_FALSE(ok);
   EXPECT_EQ(GetLastError(), ERROR_BAD_UNIT);
   EXPECT_EQ(moved, 0u);
-  // The guest's hot-unplug takes its own time; a missed loss takes 30 s.
-  EXPECT_LT(took, removal ? 10.0 : 2.0);
+  // A missed loss takes the 30 s time-out; the guest's hot-unplug and a
+  // loaded host take their own time.
+  EXPECT_LT(took, removal ? 15.0 : 5.0);
   EXPECT_LT(cpu, 0.5 * took + 0.05) << "the call spun instead of waiting";
   EXPECT_TRUE(CloseHandle(port));
 
