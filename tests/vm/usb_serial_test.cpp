@@ -284,6 +284,15 @@ TEST_P(UsbAdapterTest, ListedOpenedUsedUnpluggedDuringAReadAndPluggedBack) {
   win32::UnmapPort(1);
 }
 
+// On the 8250 driver itself: the console (ttyS0) and the ports it reserves
+// with no UART behind them (ttyS1 to ttyS3 here) are not present.
+TEST(SerialDevicesOnThe8250, NeitherTheConsoleNorPortsWithoutAUartArePresent) {
+  struct stat status {};
+  ASSERT_EQ(stat("/sys/class/tty/ttyS1/device", &status), 0) << "the 8250 driver reserved no ttyS1";
+  for (const win32::SerialDeviceInfo& info : win32::ListSerialDevices())
+    EXPECT_NE(info.name.rfind("ttyS", 0), 0u) << info.name << " is listed";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Drivers, UsbAdapterTest,
     testing::Values(Identity{"Ftdi", "ttyUSB0", "ttyUSB1", "ftdi_sio", "0403", "6001", "QEMU", "QEMU USB SERIAL",
