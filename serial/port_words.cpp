@@ -68,8 +68,16 @@ std::string DevicesPresentText(const std::string& port, const std::vector<Device
     return "Aucun port série n'est présent sur cette machine : branchez l'adaptateur USB ou le câble série.";
   std::string text = devices.size() == 1 ? "Port série présent :\n" : "Ports série présents :\n";
   for (const DevicePresent& device : devices) text += "    " + DeviceLine(device) + "\n";
+  // The example is a device that no port leads to yet, where there is one.
+  const DevicePresent* example = &devices.front();
+  for (const DevicePresent& device : devices) {
+    if (device.ports.empty()) {
+      example = &device;
+      break;
+    }
+  }
   text += "Pour que " + port + (devices.size() == 1 ? " y mène : " : " mène à l'un d'eux, par exemple : ") +
-          "testrs232-ports " + port + " " + LastingName(devices.front().info);
+          "testrs232-ports " + port + " " + LastingName(example->info);
   return text;
 }
 

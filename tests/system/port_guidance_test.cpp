@@ -133,7 +133,9 @@ TEST_F(DevicesPresentTest, AMissingPortListsThemAndGivesTheCommandThatMapsOne) {
             std::string::npos)
       << message;
   EXPECT_EQ(message.find("ttyS0"), std::string::npos) << "a ttyS with no UART is not present: " << message;
-  EXPECT_NE(message.find("testrs232-ports COM1 " + dev + "/ttyS1"), std::string::npos) << message;
+  // The example is the device that no port leads to yet, by its lasting name.
+  EXPECT_NE(message.find("mène à l'un d'eux, par exemple : testrs232-ports COM1 " + by_id), std::string::npos)
+      << message;
 }
 
 TEST_F(DevicesPresentTest, NotASerialPortListsThemToo) {
