@@ -1,6 +1,5 @@
 // testrs232-ports: the port map of TestRS232, seen and changed from a
 // terminal.
-#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -24,12 +23,10 @@ std::optional<unsigned> PortArgument(const std::string& name) {
   return static_cast<unsigned>(std::stoul(name.substr(3)));
 }
 
-// "ttyUSB0" is /dev/ttyUSB0; a relative path is taken from here; the rest
-// (a by-id name above all) is kept exactly as given.
+// "ttyUSB0" is /dev/ttyUSB0; any other (a by-id name above all) is kept
+// as given.
 std::string DeviceArgument(const std::string& device) {
-  if (device.find('/') == std::string::npos) return "/dev/" + device;
-  if (device[0] == '/') return device;
-  return (std::filesystem::current_path() / device).lexically_normal().string();
+  return device.find('/') == std::string::npos ? "/dev/" + device : device;
 }
 
 }  // namespace

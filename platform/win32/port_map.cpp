@@ -72,8 +72,15 @@ PortMapEntryInfo DescribePortMapEntry(unsigned number) {
   return info;
 }
 
-BOOL MapPort(unsigned number, const std::string& target) {
-  if (number == 0 || target.empty()) return FailWithErrno(EINVAL);
+BOOL MapPort(unsigned number, const std::string& given) {
+  if (number == 0 || given.empty()) return FailWithErrno(EINVAL);
+  // A link's relative target would be read from the map's folder.
+  std::string target = given;
+  if (target[0] != '/') {
+    char here[PATH_MAX];
+    if (getcwd(here, sizeof here) == nullptr) return FailWithErrno(errno);
+    target = std::string(here) + "/" + (target.compare(0, 2, "./") == 0 ? target.substr(2) : target);
+  }
   const std::string entry = PortMapEntry(number);
   if (entry.empty()) return FailWithErrno(ENOENT);
   if (const int error = MakeFolders(Parent(entry)); error != 0) return FailWithErrno(error);

@@ -317,7 +317,8 @@ PortMapEntryInfo DescribePortMapEntry(unsigned number);
 
 // MapPort
 //   Makes the map's entry COMn a symbolic link to target, kept as given
-//   (a by-id name stays one), replacing only an earlier link of ours; the
+//   (a by-id name stays one; a relative path is taken from the current
+//   directory), replacing only an earlier link of ours; the
 //   map's folder is made if missing. The target is not checked here.
 //   FALSE with GetLastError: ERROR_FILE_EXISTS when the entry is anything
 //   but a link (left as it is), ERROR_FILE_NOT_FOUND without a home,

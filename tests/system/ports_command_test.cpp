@@ -18,11 +18,12 @@ struct CommandRun {
   std::string out, err;
 };
 
-CommandRun RunPorts(const std::vector<std::string>& arguments) {
+CommandRun RunPorts(const std::vector<std::string>& arguments, const std::string& directory = ".") {
   int out[2], err[2];
   if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return {};
   const pid_t child = fork();
   if (child == 0) {
+    if (chdir(directory.c_str()) != 0) _exit(126);
     dup2(out[1], 1);
     dup2(err[1], 2);
     std::vector<char*> argv{const_cast<char*>(TESTRS232_PORTS_BINARY)};
@@ -99,6 +100,15 @@ TEST_F(PortsCommandTest, KeepsALastingNameAsGivenAndReplacesOnlyItsOwnLink) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "COM1 → " + by_id + ", soit " + cable.Device() + " : pseudo-terminal\n");
   EXPECT_EQ(LinkText(ports.Entry(1)), by_id);
+  EXPECT_TRUE(WindowOpens(1, cable));
+}
+
+TEST_F(PortsCommandTest, ARelativePathIsTakenFromWhereTheCommandRuns) {
+  PtyPort cable(ports, 3);
+  ASSERT_EQ(symlink(cable.Device().c_str(), (ports.Directory() + "/cable-end").c_str()), 0);
+  const CommandRun run = RunPorts({"COM1", "./cable-end"}, ports.Directory());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(LinkText(ports.Entry(1)), ports.Directory() + "/cable-end");
   EXPECT_TRUE(WindowOpens(1, cable));
 }
 
