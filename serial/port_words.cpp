@@ -44,8 +44,8 @@ const char* OpenReasonText(DWORD error) {
 
 std::string DeviceWhat(const win32::SerialDeviceInfo& info) {
   if (info.bus == "usb") {
-    std::string ids = info.vendor_id.empty() ? std::string() : info.vendor_id + ":" + info.product_id;
-    std::string serial = info.serial.empty() ? std::string() : "n° de série " + info.serial;
+    const std::string ids = info.vendor_id.empty() ? std::string() : info.vendor_id + ":" + info.product_id;
+    const std::string serial = info.serial.empty() ? std::string() : "n° de série " + info.serial;
     const std::string details = Joined({info.manufacturer, ids, serial}, ", ");
     const std::string product = info.product.empty() ? "adaptateur USB" : info.product;
     return details.empty() ? product : product + " (" + details + ")";
