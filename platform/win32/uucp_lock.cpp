@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace win32 {
@@ -52,6 +53,22 @@ pid_t PidIn(int fd) {
   return 0;
 }
 
+// What is at path now, read without following a link.
+std::optional<LockFileIdentity> Identity(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat status {};
+  std::optional<LockFileIdentity> identity;
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) identity = IdentityOf(status, PidIn(fd));
+  close(fd);
+  return identity;
+}
+
+bool Same(const LockFileIdentity& a, const LockFileIdentity& b) {
+  return a.device == b.device && a.inode == b.inode && a.modified.tv_sec == b.modified.tv_sec &&
+         a.modified.tv_nsec == b.modified.tv_nsec && a.pid == b.pid;
+}
+
 bool Alive(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
 
 Look LookAt(const std::string& path) {
@@ -80,7 +97,7 @@ Look LookAt(const std::string& path) {
     look.found = Found::not_a_lock;
     return look;
   }
-  look.identity = LockFileIdentity{opened.st_dev, opened.st_ino};
+  look.identity = IdentityOf(opened, pid);
   if (pid != 0) {
     look.found = Alive(pid) ? Found::live : Found::stale;
   } else {
@@ -122,15 +139,16 @@ int LinkLockFile(const std::string& path, LockFileIdentity& written) {
   struct stat status {};
   int error = 0;
   // Readable by all, whatever the umask: other programs read the pid.
-  if (fchmod(fd, 0644) != 0 || fstat(fd, &status) != 0) error = errno;
+  if (fchmod(fd, 0644) != 0) error = errno;
   if (error == 0) {
     const ssize_t wrote = write(fd, content, static_cast<size_t>(length));
     if (wrote != length) error = wrote < 0 ? errno : EIO;
   }
+  if (error == 0 && fstat(fd, &status) != 0) error = errno;
   if (close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && link(temporary.c_str(), path.c_str()) != 0) error = errno;
   unlink(temporary.c_str());
-  if (error == 0) written = LockFileIdentity{status.st_dev, status.st_ino};
+  if (error == 0) written = IdentityOf(status, getpid());
   return error;
 }
 
@@ -177,6 +195,10 @@ constexpr int kLookAttempts = 4;
 
 }  // namespace
 
+LockFileIdentity IdentityOf(const struct stat& status, pid_t pid) {
+  return LockFileIdentity{status.st_dev, status.st_ino, status.st_mtim, pid};
+}
+
 std::string LockFileName(const std::string& device) {
   std::string name;
   if (device.compare(0, 5, "/dev/") == 0) {
@@ -202,8 +224,9 @@ int RemoveIfStillTheSame(const std::string& path, const LockFileIdentity& judged
     if (moved != 0 && errno != EEXIST) return errno == ENOENT ? 0 : errno;
   }
   if (moved != 0) return EEXIST;
-  struct stat status {};
-  if (lstat(aside.c_str(), &status) == 0 && status.st_dev == judged.device && status.st_ino == judged.inode) {
+  // Under its temporary name nobody else changes it: it is judged again.
+  const std::optional<LockFileIdentity> now = Identity(aside);
+  if (now && Same(*now, judged)) {
     unlink(aside.c_str());
     return 0;
   }

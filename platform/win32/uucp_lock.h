@@ -17,7 +17,10 @@
 // every creation O_EXCL: nothing is written through a planted link.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
+
+#include <ctime>
 
 #include <string>
 
@@ -38,14 +41,20 @@ int TakeLockFile(const std::string& device, std::string& lock_file);
 // Removes lock_file if it is still ours (our pid, the file we wrote).
 void GiveBackLockFile(const std::string& lock_file);
 
-// What a lock file was when it was looked at: which file, and whose.
+// What a lock file was when it was looked at: which file (inode numbers
+// are soon reused, so its time of writing too), and the pid it held.
 struct LockFileIdentity {
   dev_t device = 0;
   ino_t inode = 0;
+  timespec modified{};
+  pid_t pid = 0;  // 0: none could be read
 };
 
+// The identity of the file open on fd, holding pid.
+LockFileIdentity IdentityOf(const struct stat& status, pid_t pid);
+
 // Removes path only if it is still the file identified (the one judged
-// stale). Returns 0 when it is gone, ESTALE when another file stood there
+// stale, or the one we wrote). Returns 0 when it is gone, ESTALE when another file stood there
 // (which stays, under its name), or the errno that kept it from being
 // moved (EPERM: another user's, in the sticky directory).
 int RemoveIfStillTheSame(const std::string& path, const LockFileIdentity& judged);
