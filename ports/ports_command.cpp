@@ -43,6 +43,8 @@ std::string WhatIsThere(const std::string& device, const std::vector<DevicePrese
       return what + ", accès refusé (groupe « dialout »)";
     case ERROR_NOT_SUPPORTED:
       return "pas un port série";
+    case ERROR_DEVICE_IN_USE:
+      return "la console du système, que la fenêtre n'ouvre pas";
     case ERROR_CANT_RESOLVE_FILENAME:
       return "le lien forme une boucle";
     default:
@@ -130,7 +132,7 @@ int MapPortTo(unsigned number, const std::string& device, std::ostream& out, std
     if (error != ERROR_ACCESS_DENIED) {
       err << "testrs232-ports : " << port << " n'est pas changé. Impossible d'utiliser " << device << " : "
           << OpenReasonText(error) << SystemReason(error) << "\n";
-      if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NOT_SUPPORTED)
+      if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NOT_SUPPORTED || error == ERROR_DEVICE_IN_USE)
         err << DevicesPresentText(port, SerialDevicesPresent()) << "\n";
       return kRefused;
     }

@@ -33,6 +33,13 @@ AnsiString PortAndDevice(const char* port) {
   return AnsiString(port) + " (" + FromSystemText(device) + ")";
 }
 
+AnsiString PortAndOpenedDevice(const char* port, HANDLE opened) {
+  char device[4096];
+  const DWORD length = GetFinalPathNameByHandleA(opened, device, sizeof device, 0);
+  if (length == 0 || length >= sizeof device) return PortAndDevice(port);
+  return AnsiString(port) + " (" + FromSystemText(device) + ")";
+}
+
 AnsiString SystemReason(DWORD error) {
   char text[512];
   if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
@@ -48,6 +55,7 @@ AnsiString OpenFailureMessage(const char* port, DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_NOT_SUPPORTED:
+    case ERROR_DEVICE_IN_USE:  // the console: another port is wanted
       return message + "\n" + FromSystemText(DevicesPresentText(port, SerialDevicesPresent()));
     case ERROR_SHARING_VIOLATION: {
       char device[4096];

@@ -35,6 +35,9 @@ const char* OpenReasonText(DWORD error) {
              "le bouton « OK » de la fenêtre.";
     case ERROR_NOT_SUPPORTED:
       return "ce périphérique n'est pas un port série.";
+    case ERROR_DEVICE_IN_USE:
+      return "ce port série est la console du système, qui y écrit ses messages ; il n'est pas ouvert. "
+             "Choisissez un autre port, ou retirez-le de la console du système.";
     case ERROR_CANT_RESOLVE_FILENAME:
       return "le lien du port forme une boucle ; corrigez-le dans " PORT_MAP_FOLDER ".";
     default:

@@ -13,6 +13,7 @@
 #include "platform/win32/last_error.h"
 #include "platform/win32/port_names.h"
 #include "platform/win32/serial_check.h"
+#include "platform/win32/serial_device.h"
 #include "platform/win32/serial_port.h"
 
 namespace {
@@ -34,12 +35,14 @@ DCB InitialDcb(const termios& settings) {
   return win32::DcbFromTermios(settings, base);
 }
 
-// Opens device as a terminal; returns the fd or -errno.
+// Opens device as a terminal; returns the fd, -errno or kSystemConsole.
 int OpenTerminal(const std::string& device) {
-  // Looked at before the open, so that nothing but a terminal is ever
-  // opened (no file, FIFO, directory or other device behind a port name).
+  // Looked at before the open, so that nothing but a serial line is ever
+  // opened (no file, FIFO, directory, other device or console behind a
+  // port name).
   struct stat status {};
-  if (const int refusal = win32::RefusalBeforeOpen(device, status); refusal != 0) return -refusal;
+  if (const int refusal = win32::RefusalBeforeOpen(device, status); refusal != 0)
+    return refusal == win32::kSystemConsole ? win32::kSystemConsole : -refusal;
 
   // O_NONBLOCK: never wait for carrier; reads and writes wait in poll.
   // EIO means nothing behind the node, wherever it comes: no such port.
@@ -52,6 +55,12 @@ int OpenTerminal(const std::string& device) {
     const int error = errno == EINVAL ? ENOTTY : errno == EIO ? ENODEV : errno;
     close(fd);
     return -(error != 0 ? error : ENOTTY);
+  }
+  // Again on what was opened, should the path have changed meanwhile.
+  const win32::DeviceKind opened = win32::KindOfDevice(status);
+  if (opened != win32::DeviceKind::serial_port || win32::IsPseudoTerminalMaster(fd)) {
+    close(fd);
+    return opened == win32::DeviceKind::system_console ? win32::kSystemConsole : -ENOTTY;
   }
   return fd;
 }
@@ -70,10 +79,15 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
   if (device.error != 0) return FailOpen(device.error);
 
   const int fd = OpenTerminal(device.path);
+  if (fd == win32::kSystemConsole) {
+    win32::FailWithCode(ERROR_DEVICE_IN_USE);
+    return INVALID_HANDLE_VALUE;
+  }
   if (fd < 0) return FailOpen(-fd);
 
   auto port = std::make_unique<win32::SerialPort>();
   port->fd = fd;
+  port->owner = getpid();
   port->device = device.path;
   const int busy = win32::TakeExclusiveUse(fd, port->device, port->lock_file);
   if (busy != 0) {

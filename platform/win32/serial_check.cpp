@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <fstream>
 
 #include "platform/win32/last_error.h"
+#include "platform/win32/serial_device.h"
 #include "platform/win32/win32.h"
 
 namespace win32 {
@@ -15,18 +15,6 @@ namespace {
 
 std::string CharDeviceEntry(const struct stat& status) {
   return "/sys/dev/char/" + std::to_string(major(status.st_rdev)) + ":" + std::to_string(minor(status.st_rdev));
-}
-
-// A character device that the kernel files under another class than tty
-// (a watchdog, a disk, /dev/null): opening it may already do something.
-// Pseudo-terminal slaves have no entry there and pass.
-bool OfAnotherClass(const struct stat& status) {
-  const std::string entry = CharDeviceEntry(status) + "/subsystem";
-  char target[PATH_MAX];
-  const ssize_t length = readlink(entry.c_str(), target, sizeof target - 1);
-  if (length <= 0) return false;
-  const std::string subsystem(target, static_cast<size_t>(length));
-  return subsystem.size() < 4 || subsystem.compare(subsystem.size() - 4, 4, "/tty") != 0;
 }
 
 // The serial core registers a node for each port a driver reserves; the
@@ -44,14 +32,23 @@ bool UartAbsent(const struct stat& status) {
 
 int RefusalBeforeOpen(const std::string& device, struct stat& status) {
   if (stat(device.c_str(), &status) != 0) return errno;
-  if (!S_ISCHR(status.st_mode) || OfAnotherClass(status)) return ENOTTY;
+  switch (KindOfDevice(status)) {
+    case DeviceKind::not_serial:
+      return ENOTTY;
+    case DeviceKind::system_console:
+      return kSystemConsole;
+    case DeviceKind::serial_port:
+      break;
+  }
   if (UartAbsent(status)) return ENODEV;
   return 0;
 }
 
 BOOL CheckSerialDevice(const std::string& device) {
   struct stat status {};
-  if (const int refusal = RefusalBeforeOpen(device, status); refusal != 0) return FailWithErrno(refusal);
+  const int refusal = RefusalBeforeOpen(device, status);
+  if (refusal == kSystemConsole) return FailWithCode(ERROR_DEVICE_IN_USE);
+  if (refusal != 0) return FailWithErrno(refusal);
   if (access(device.c_str(), R_OK | W_OK) != 0) return FailWithErrno(errno);
   return TRUE;
 }
