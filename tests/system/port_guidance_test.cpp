@@ -23,6 +23,8 @@ struct Holding {
   HoldBy way;
 };
 
+void PrintTo(const Holding& row, std::ostream* out) { *out << row.name; }
+
 class BusyPortTest : public WindowTest, public ::testing::WithParamInterface<Holding> {
  protected:
   void SetUp() override {

@@ -155,6 +155,8 @@ struct Refusal {
   const char* reason;
 };
 
+void PrintTo(const Refusal& row, std::ostream* out) { *out << row.name; }
+
 class RefusalTest : public PortsCommandTest, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(RefusalTest, LeavesTheMapAsItWas) {
@@ -221,6 +223,8 @@ struct Usage {
   int status;
   const char* says;
 };
+
+void PrintTo(const Usage& row, std::ostream* out) { *out << row.name; }
 
 class UsageTest : public PortsCommandTest, public ::testing::WithParamInterface<Usage> {};
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 
 #include "platform/win32/win32.h"
 #include "tests/support/child_process.h"
@@ -18,6 +20,8 @@ struct Case {
   HoldBy way;
   bool lock_file, flock, open;  // what the holder is seen by
 };
+
+void PrintTo(const Case& row, std::ostream* out) { *out << row.name; }
 
 class PortHoldersTest : public ::testing::TestWithParam<Case> {
  protected:
