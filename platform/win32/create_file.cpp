@@ -57,9 +57,11 @@ int OpenTerminal(const std::string& device) {
   if (!S_ISCHR(status.st_mode) || OfAnotherClass(status)) return -ENOTTY;
 
   // O_NONBLOCK: never wait for carrier; reads and writes wait in poll.
-  // EIO: a /dev/ttyS node with no UART behind it, so no such port.
+  // EIO means nothing behind the node, wherever it comes: no such port.
   const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -(errno == EIO ? ENODEV : errno);
+  // A /dev/ttyS node with no UART behind it opens (the 8250 driver only
+  // sets TTY_IO_ERROR on it); its first termios call fails with EIO.
   termios settings{};
   if (fstat(fd, &status) != 0 || !S_ISCHR(status.st_mode) || tcgetattr(fd, &settings) != 0) {
     const int error = errno == EINVAL ? ENOTTY : errno == EIO ? ENODEV : errno;
