@@ -2,6 +2,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QSocketNotifier>
 #include <QStyle>
 #include <QStyleFactory>
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "platform/vcl/qt_text.h"
+#include "platform/win32/termination_requests.h"
 
 namespace {
 // Ctrl+C copies the title and the text, as a message box does on Windows, so
@@ -66,8 +68,25 @@ void TApplication::Adopt(TForm* form) {
 
 void TApplication::Run() {
   if (main_form_ == nullptr || QCoreApplication::instance() == nullptr) return;
+  // A request to end from outside (SIGTERM, SIGINT, SIGHUP) closes the main
+  // window as the operator's close would: the program ends the normal way.
+  std::unique_ptr<QSocketNotifier> requests;
+  const int request_pipe = win32::WatchTerminationRequests();
+  if (request_pipe >= 0) {
+    requests = std::make_unique<QSocketNotifier>(request_pipe, QSocketNotifier::Read);
+    QObject::connect(requests.get(), &QSocketNotifier::activated, [this, notifier = requests.get()] {
+      notifier->setEnabled(false);
+      if (main_form_ != nullptr && main_form_->Widget() != nullptr) {
+        main_form_->Widget()->close();
+      } else {
+        QCoreApplication::exit(0);
+      }
+    });
+  }
   main_form_->Show();
   QApplication::exec();
+  requests.reset();
+  win32::StopWatchingTerminationRequests();
   while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
   main_form_ = nullptr;
   qt_.reset();
@@ -90,5 +109,7 @@ void TApplication::ShowMessage(const AnsiString& Msg) {
   const QString title =
       main_form_ != nullptr ? vcl::ToQString(main_form_->Caption()) : QCoreApplication::applicationName();
   CopyableMessageBox box(QMessageBox::NoIcon, title, vcl::ToQString(Msg), QMessageBox::Ok, parent);
+  // Messages hold paths and the system's words: never taken for markup.
+  box.setTextFormat(::Qt::PlainText);
   box.exec();
 }

@@ -56,6 +56,11 @@ BOOL FailWithErrno(int errno_value) {
   return FALSE;
 }
 
+BOOL FailWithCode(DWORD code) {
+  last_failure = LastFailure{code, 0};
+  return FALSE;
+}
+
 int LastErrno() { return last_failure.errno_value; }
 
 }  // namespace win32

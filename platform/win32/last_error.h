@@ -13,6 +13,10 @@ DWORD ErrorCodeForErrno(int errno_value);
 // call can end with `return FailWithErrno(e);`.
 BOOL FailWithErrno(int errno_value);
 
+// Records a failure that no errno stands for (FormatMessageA then gives
+// the code's own text); returns FALSE.
+BOOL FailWithCode(DWORD code);
+
 // The errno kept with the last failure of this thread, 0 when none.
 int LastErrno();
 

@@ -1,8 +1,12 @@
 #include "platform/win32/serial_port.h"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <mutex>
 #include <set>
+#include <vector>
 
 #include "platform/win32/last_error.h"
 
@@ -13,13 +17,26 @@ namespace {
 // stray handle is refused instead of dereferenced.
 std::mutex registry_mutex;
 std::set<SerialPort*>& OpenPorts() {
-  static std::set<SerialPort*> ports;
-  return ports;
+  // Never destroyed: the exit handler below reads it.
+  static std::set<SerialPort*>* ports = new std::set<SerialPort*>;
+  return *ports;
+}
+
+void CloseAllAtExit() {
+  std::vector<SerialPort*> ours;
+  {
+    std::lock_guard<std::mutex> lock(registry_mutex);
+    for (SerialPort* port : OpenPorts())
+      if (port->owner == getpid()) ours.push_back(port);
+  }
+  for (SerialPort* port : ours) CloseHandle(port);
 }
 
 }  // namespace
 
 HANDLE AdoptPort(std::unique_ptr<SerialPort> port) {
+  static std::once_flag registered;
+  std::call_once(registered, [] { std::atexit(CloseAllAtExit); });
   std::lock_guard<std::mutex> lock(registry_mutex);
   SerialPort* raw = port.release();
   OpenPorts().insert(raw);
