@@ -20,8 +20,9 @@ class NullModem:
         """Cables `near` (a COM port of the map in `config_home`) to `far`
         (a path); `far_end()` gives the other side to drive."""
         self.links = (os.path.join(config_home, "testrs232", "ports", near), far)
-        environment = dict(os.environ, XDG_CONFIG_HOME=config_home,
-                           TESTRS232_PORTS=os.path.join(os.environ["TESTRS232_BUILD_DIR"], "testrs232-ports"))
+        # The built command, or the one given (an installed package's).
+        ports = os.environ.get("TESTRS232_PORTS") or os.path.join(os.environ["TESTRS232_BUILD_DIR"], "testrs232-ports")
+        environment = dict(os.environ, XDG_CONFIG_HOME=config_home, TESTRS232_PORTS=ports)
         self.process = subprocess.Popen([os.path.join(SCRIPTS, "null-modem"), near, far], env=environment,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                         start_new_session=True)
