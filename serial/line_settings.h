@@ -3,7 +3,7 @@
 // device-control block.
 #pragma once
 
-#include "platform/win32/win32.h"
+#include "win32/win32.h"
 
 extern char* Nom_port;         // writable, 4 characters and the NUL
 extern DWORD Vitesse_ligne;    // baud

@@ -1,7 +1,7 @@
 // The serial port that the window holds, and the settings applied to it.
 #pragma once
 
-#include "platform/win32/win32.h"
+#include "win32/win32.h"
 
 extern HANDLE Port_com;  // nullptr when no port is held
 extern DCB Dcb_ligne;

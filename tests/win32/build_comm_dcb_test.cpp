@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/win32/win32.h"
+#include "win32/win32.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The DCB -> termios mapping on its own: every choice the window offers,
 // and what termios cannot express.
-#include "platform/win32/dcb_termios.h"
+#include "platform/win32/src/dcb_termios.h"
 
 #include <gtest/gtest.h>
 

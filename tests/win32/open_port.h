@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/win32/win32.h"
+#include "win32/win32.h"
 
 inline HANDLE OpenPort(const char* name) {
   return CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);

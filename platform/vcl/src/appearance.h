@@ -1,0 +1,29 @@
+// Fonts and colours of the library as Qt's.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+
+#include "vcl/vcl.h"
+
+class QWidget;
+
+namespace vcl {
+
+// The named face when the machine has it, else the metric-compatible
+// "Liberation Sans"; a negative height is the character height in pixels.
+QFont ToQFont(const TFont& font);
+
+// 0x00BBGGRR as is, a system colour from the classic scheme; an invalid
+// QColor for a system colour the library does not know.
+QColor ToQColor(TColor color);
+bool IsKnownColor(TColor color);
+
+// The text colour of the widget in its active and inactive states; a
+// disabled control keeps the style's greyed text.
+void ApplyTextColor(QWidget* widget, TColor color);
+
+// The face of the widget: its background, or its field for an edit.
+void ApplyFaceColor(QWidget* widget, TColor color);
+
+}  // namespace vcl

@@ -1,0 +1,96 @@
+// The settings of an open port: line settings, event mask, time-outs.
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <termios.h>
+
+#include <cerrno>
+
+#include "dcb_termios.h"
+#include "last_error.h"
+#include "serial_port.h"
+
+namespace {
+
+// A pseudo-terminal has no modem lines and says so with ENOTTY or EINVAL;
+// that is no failure.
+int ApplyLineRequest(int fd, int line, win32::LineRequest request) {
+  if (request == win32::LineRequest::leave) return 0;
+  const unsigned long command = request == win32::LineRequest::raise ? TIOCMBIS : TIOCMBIC;
+  if (ioctl(fd, command, &line) == 0 || errno == ENOTTY || errno == EINVAL) return 0;
+  return errno;
+}
+
+// glibc's tcsetattr says EINVAL when the device quietly kept data bits or
+// parity of its own. A pseudo-terminal always does (8 bits, no parity: it
+// frames nothing) and takes all the rest; that is success there.
+bool PseudoTerminalTookAllButFraming(int fd, const termios& asked) {
+  struct stat device {};
+  if (fstat(fd, &device) != 0 || !S_ISCHR(device.st_mode)) return false;
+  const unsigned pty_slave_first = 136, pty_slave_last = 143;
+  if (major(device.st_rdev) < pty_slave_first || major(device.st_rdev) > pty_slave_last) return false;
+  termios now{};
+  if (tcgetattr(fd, &now) != 0) return false;
+  const tcflag_t framing = CSIZE | PARENB | PARODD | CMSPAR;
+  return (now.c_cflag & ~framing) == (asked.c_cflag & ~framing) && now.c_iflag == asked.c_iflag &&
+         now.c_oflag == asked.c_oflag && now.c_lflag == asked.c_lflag && cfgetospeed(&now) == cfgetospeed(&asked) &&
+         now.c_cc[VSTART] == asked.c_cc[VSTART] && now.c_cc[VSTOP] == asked.c_cc[VSTOP];
+}
+
+}  // namespace
+
+BOOL WINAPI GetCommState(HANDLE hFile, LPDCB lpDCB) {
+  win32::SerialPort* port = win32::PortFromHandle(hFile);
+  if (port == nullptr) return FALSE;
+  if (lpDCB == nullptr) return win32::FailWithErrno(EINVAL);
+  termios settings{};
+  if (tcgetattr(port->fd, &settings) != 0) return win32::FailWithErrno(errno);
+  *lpDCB = win32::DcbFromTermios(settings, port->dcb);
+  return TRUE;
+}
+
+BOOL WINAPI SetCommState(HANDLE hFile, LPDCB lpDCB) {
+  win32::SerialPort* port = win32::PortFromHandle(hFile);
+  if (port == nullptr) return FALSE;
+  if (lpDCB == nullptr) return win32::FailWithErrno(EINVAL);
+  termios current{};
+  if (tcgetattr(port->fd, &current) != 0) return win32::FailWithErrno(errno);
+  const std::optional<win32::TermiosRequest> request = win32::TermiosFromDcb(*lpDCB, current);
+  if (!request) return win32::FailWithErrno(EINVAL);
+
+  if (tcsetattr(port->fd, TCSANOW, &request->settings) != 0) {
+    const int error = errno;
+    if (error != EINVAL || !PseudoTerminalTookAllButFraming(port->fd, request->settings))
+      return win32::FailWithErrno(error);
+  }
+  int error = ApplyLineRequest(port->fd, TIOCM_DTR, request->dtr);
+  if (error == 0) error = ApplyLineRequest(port->fd, TIOCM_RTS, request->rts);
+  if (error != 0) return win32::FailWithErrno(error);
+  port->dcb = *lpDCB;
+  port->dcb.DCBlength = sizeof(DCB);
+  return TRUE;
+}
+
+// Nothing in this system waits for events: the mask is only kept.
+BOOL WINAPI SetCommMask(HANDLE hFile, DWORD dwEvtMask) {
+  win32::SerialPort* port = win32::PortFromHandle(hFile);
+  if (port == nullptr) return FALSE;
+  port->event_mask = dwEvtMask;
+  return TRUE;
+}
+
+BOOL WINAPI GetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts) {
+  win32::SerialPort* port = win32::PortFromHandle(hFile);
+  if (port == nullptr) return FALSE;
+  if (lpCommTimeouts == nullptr) return win32::FailWithErrno(EINVAL);
+  *lpCommTimeouts = port->timeouts;
+  return TRUE;
+}
+
+BOOL WINAPI SetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts) {
+  win32::SerialPort* port = win32::PortFromHandle(hFile);
+  if (port == nullptr) return FALSE;
+  if (lpCommTimeouts == nullptr) return win32::FailWithErrno(EINVAL);
+  port->timeouts = *lpCommTimeouts;
+  return TRUE;
+}

@@ -1,0 +1,122 @@
+// CreateFileA and CloseHandle for serial ports.
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <string>
+
+#include "dcb_termios.h"
+#include "exclusive_use.h"
+#include "last_error.h"
+#include "port_names.h"
+#include "serial_port.h"
+
+namespace {
+
+HANDLE FailOpen(int errno_value) {
+  win32::FailWithErrno(errno_value);
+  return INVALID_HANDLE_VALUE;
+}
+
+// What a freshly opened terminal runs with, before any SetCommState: the
+// kernel raises DTR and RTS on open.
+DCB InitialDcb(const termios& settings) {
+  DCB base{};
+  base.DCBlength = sizeof(DCB);
+  base.fBinary = 1;
+  base.fDtrControl = DTR_CONTROL_ENABLE;
+  base.fRtsControl = RTS_CONTROL_ENABLE;
+  base.fTXContinueOnXoff = 1;
+  return win32::DcbFromTermios(settings, base);
+}
+
+// A character device that the kernel files under another class than tty
+// (a watchdog, a disk, /dev/null): opening it may already do something.
+// Pseudo-terminal slaves have no entry there and pass.
+bool OfAnotherClass(const struct stat& status) {
+  const std::string entry = "/sys/dev/char/" + std::to_string(major(status.st_rdev)) + ":" +
+                            std::to_string(minor(status.st_rdev)) + "/subsystem";
+  char target[PATH_MAX];
+  const ssize_t length = readlink(entry.c_str(), target, sizeof target - 1);
+  if (length <= 0) return false;
+  const std::string subsystem(target, static_cast<size_t>(length));
+  return subsystem.size() < 4 || subsystem.compare(subsystem.size() - 4, 4, "/tty") != 0;
+}
+
+// Opens device as a terminal; returns the fd or -errno.
+int OpenTerminal(const std::string& device) {
+  // Looked at before the open, so that nothing but a terminal is ever
+  // opened (no file, FIFO, directory or other device behind a port name).
+  struct stat status {};
+  if (stat(device.c_str(), &status) != 0) return -errno;
+  if (!S_ISCHR(status.st_mode) || OfAnotherClass(status)) return -ENOTTY;
+
+  // O_NONBLOCK: never wait for carrier; reads and writes wait in poll.
+  // EIO: a /dev/ttyS node with no UART behind it, so no such port.
+  const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -(errno == EIO ? ENODEV : errno);
+  termios settings{};
+  if (fstat(fd, &status) != 0 || !S_ISCHR(status.st_mode) || tcgetattr(fd, &settings) != 0) {
+    const int error = errno == EINVAL ? ENOTTY : errno == EIO ? ENODEV : errno;
+    close(fd);
+    return -(error != 0 ? error : ENOTTY);
+  }
+  return fd;
+}
+
+}  // namespace
+
+HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, SECURITY_ATTRIBUTES*,
+                          DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE) {
+  // Only what a serial port takes: opened, never created, both ways,
+  // exclusively, synchronously.
+  if (lpFileName == nullptr || dwCreationDisposition != OPEN_EXISTING ||
+      dwDesiredAccess != (GENERIC_READ | GENERIC_WRITE) || dwShareMode != 0 || dwFlagsAndAttributes != 0)
+    return FailOpen(EINVAL);
+
+  const win32::PortDevice device = win32::ResolvePort(lpFileName);
+  if (device.error != 0) return FailOpen(device.error);
+
+  const int fd = OpenTerminal(device.path);
+  if (fd < 0) return FailOpen(-fd);
+
+  auto port = std::make_unique<win32::SerialPort>();
+  port->fd = fd;
+  port->device = device.path;
+  const int busy = win32::TakeExclusiveUse(fd, port->device, port->lock_file);
+  if (busy != 0) {
+    close(fd);
+    return FailOpen(busy);
+  }
+
+  termios settings{};
+  int error = tcgetattr(fd, &settings) == 0 ? 0 : errno;
+  if (error == 0) {
+    win32::MakeRaw(settings);
+    if (tcsetattr(fd, TCSANOW, &settings) != 0 || tcgetattr(fd, &settings) != 0) error = errno;
+  }
+  if (error != 0) {
+    win32::GiveBackExclusiveUse(fd, port->lock_file);
+    close(fd);
+    return FailOpen(error);
+  }
+  port->dcb = InitialDcb(settings);
+  return win32::AdoptPort(std::move(port));
+}
+
+BOOL WINAPI CloseHandle(HANDLE hObject) {
+  std::unique_ptr<win32::SerialPort> port = win32::ReleasePort(hObject);
+  if (!port) return FALSE;
+  win32::GiveBackExclusiveUse(port->fd, port->lock_file);
+  // A UART's close waits for its output to drain (30 s by default) and the
+  // peer may hold it with XOFF for ever: what a bounded write left is gone.
+  tcflush(port->fd, TCOFLUSH);
+  // The descriptor is gone even when close reports an error.
+  close(port->fd);
+  return TRUE;
+}

@@ -1,0 +1,51 @@
+#include "serial_port.h"
+
+#include <cerrno>
+#include <mutex>
+#include <set>
+
+#include "last_error.h"
+
+namespace win32 {
+namespace {
+
+// Handles are checked against the ports that are open, so that a stale or
+// stray handle is refused instead of dereferenced.
+std::mutex registry_mutex;
+std::set<SerialPort*>& OpenPorts() {
+  static std::set<SerialPort*> ports;
+  return ports;
+}
+
+}  // namespace
+
+HANDLE AdoptPort(std::unique_ptr<SerialPort> port) {
+  std::lock_guard<std::mutex> lock(registry_mutex);
+  SerialPort* raw = port.release();
+  OpenPorts().insert(raw);
+  return raw;
+}
+
+SerialPort* PortFromHandle(HANDLE handle) {
+  std::lock_guard<std::mutex> lock(registry_mutex);
+  auto found = OpenPorts().find(static_cast<SerialPort*>(handle));
+  if (found == OpenPorts().end()) {
+    FailWithErrno(EBADF);
+    return nullptr;
+  }
+  return *found;
+}
+
+std::unique_ptr<SerialPort> ReleasePort(HANDLE handle) {
+  std::lock_guard<std::mutex> lock(registry_mutex);
+  auto found = OpenPorts().find(static_cast<SerialPort*>(handle));
+  if (found == OpenPorts().end()) {
+    FailWithErrno(EBADF);
+    return nullptr;
+  }
+  std::unique_ptr<SerialPort> port(*found);
+  OpenPorts().erase(found);
+  return port;
+}
+
+}  // namespace win32
