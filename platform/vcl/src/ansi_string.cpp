@@ -1,8 +1,9 @@
+#include "vcl/ansi_string.h"
+
 #include <cstring>
 
 #include "cp1252.h"
 #include "unicode_text.h"
-#include "vcl/vcl.h"
 
 AnsiString::AnsiString(const char* bytes) : bytes_(bytes != nullptr ? bytes : "") {}
 

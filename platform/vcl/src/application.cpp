@@ -1,3 +1,5 @@
+#include "vcl/application.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>

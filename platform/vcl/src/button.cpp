@@ -1,3 +1,5 @@
+#include "vcl/button.h"
+
 #include <QPushButton>
 
 #include "qt_text.h"

@@ -1,3 +1,5 @@
+#include "vcl/check_box.h"
+
 #include <QCheckBox>
 
 #include "qt_text.h"

@@ -1,3 +1,5 @@
+#include "vcl/combo_box.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalBlocker>

@@ -1,6 +1,6 @@
-#include <algorithm>
+#include "vcl/component.h"
 
-#include "vcl/vcl.h"
+#include <algorithm>
 
 TComponent::TComponent(TComponent* Owner) : owner_(Owner) {
   if (owner_ != nullptr) owner_->components_.push_back(this);

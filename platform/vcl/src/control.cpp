@@ -1,3 +1,5 @@
+#include "vcl/control.h"
+
 #include <algorithm>
 
 #include <QWidget>

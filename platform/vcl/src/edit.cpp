@@ -1,3 +1,5 @@
+#include "vcl/edit.h"
+
 #include <QLineEdit>
 #include <limits>
 

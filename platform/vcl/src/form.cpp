@@ -1,3 +1,5 @@
+#include "vcl/form.h"
+
 #include <QCoreApplication>
 
 #include "form_widget.h"

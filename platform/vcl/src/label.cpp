@@ -1,3 +1,5 @@
+#include "vcl/label.h"
+
 #include <QLabel>
 
 #include "label_size.h"

@@ -1,4 +1,4 @@
-#include "vcl/vcl.h"
+#include "vcl/published.h"
 
 const TPublished::FieldEntry* TPublished::FindField(const std::string& name) const {
   for (const FieldEntry& entry : fields_)

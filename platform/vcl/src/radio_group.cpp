@@ -1,3 +1,5 @@
+#include "vcl/radio_group.h"
+
 #include <QButtonGroup>
 #include <QFontMetrics>
 #include <QGroupBox>

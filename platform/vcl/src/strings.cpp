@@ -1,4 +1,4 @@
-#include "vcl/vcl.h"
+#include "vcl/strings.h"
 
 void TStrings::Add(const AnsiString& item) {
   items_.push_back(item);
