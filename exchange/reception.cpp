@@ -1,7 +1,6 @@
 #include "exchange/reception.h"
 
 #include <cstring>
-#include <string>
 
 #include "exchange/exchange_messages.h"
 #include "serial/line_settings.h"
@@ -53,6 +52,6 @@ void TTestRS232::RecepteurClick(TObject*) {
   } else {
     Chaine_recue->SetText(reinterpret_cast<const char*>(Trame_recue));
   }
-  Nbre_car_lus->SetText(AnsiString(std::to_string(count)));
+  Nbre_car_lus->SetText(IntToStr(count));
   if (device_lost) Application->ShowMessage(ReceptionFailureMessage(Nom_port, error));
 }

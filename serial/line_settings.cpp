@@ -1,7 +1,6 @@
 #include "serial/line_settings.h"
 
 #include <cstring>
-#include <string>
 
 #include "ui/TestRS.h"
 
@@ -14,8 +13,6 @@ template <class T, std::size_t N>
 const T* Choice(const T (&table)[N], int index) {
   return index >= 0 && static_cast<std::size_t>(index) < N ? &table[index] : nullptr;
 }
-
-AnsiString Decimal(unsigned value) { return AnsiString(std::to_string(value)); }
 }  // namespace
 
 char* Nom_port = port_name;
@@ -41,7 +38,7 @@ void TTestRS232::Conf_comChange(TObject*) {
 void TTestRS232::Conf_vitesseClick(TObject*) {
   static const DWORD speeds[] = {CBR_9600, CBR_4800, CBR_2400, CBR_1200};
   if (const auto* speed = Choice(speeds, Conf_vitesse->ItemIndex())) Vitesse_ligne = *speed;
-  Vitesse_choisie->SetText(Decimal(Vitesse_ligne));
+  Vitesse_choisie->SetText(IntToStr(Vitesse_ligne));
   Vitesse_choisie->Show();
   Annuler_init();
 }
@@ -64,7 +61,7 @@ void TTestRS232::Conf_pariteClick(TObject*) {
 void TTestRS232::Conf_nbbitsClick(TObject*) {
   static const BYTE sizes[] = {7, 8};
   if (const auto* size = Choice(sizes, Conf_nbbits->ItemIndex())) Bits_ligne = *size;
-  Nbbits_choisi->SetText(Decimal(Bits_ligne));
+  Nbbits_choisi->SetText(IntToStr(Bits_ligne));
   Nbbits_choisi->Show();
   Annuler_init();
 }

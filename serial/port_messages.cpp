@@ -1,19 +1,6 @@
 #include "serial/port_messages.h"
 
 namespace {
-// Paths and the system's texts are UTF-8; what code page 1252 cannot carry
-// shows as '?', so that the message itself never fails.
-AnsiString FromSystemText(const char* utf8) {
-  try {
-    return AnsiString::FromUtf8(utf8);
-  } catch (const EEncodingError&) {
-    std::string ascii(utf8);
-    for (char& c : ascii)
-      if (static_cast<unsigned char>(c) >= 0x80) c = '?';
-    return AnsiString(ascii);
-  }
-}
-
 // Where the port map lives, as the operator would look for it.
 #define PORT_MAP_FOLDER "le dossier testrs232/ports de votre configuration (~/.config par défaut)"
 
@@ -38,10 +25,11 @@ const char* OpenReason(DWORD error) {
 }
 }  // namespace
 
+// Paths and the system's texts are UTF-8, shown whatever they hold.
 AnsiString PortAndDevice(const char* port) {
   char device[4096];
   if (QueryDosDeviceA(port, device, sizeof device) == 0) return AnsiString(port);
-  return AnsiString(port) + " (" + FromSystemText(device) + ")";
+  return AnsiString(port) + " (" + AnsiString::FromUtf8Lossy(device) + ")";
 }
 
 AnsiString SystemReason(DWORD error) {
@@ -49,7 +37,7 @@ AnsiString SystemReason(DWORD error) {
   if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
                      sizeof text, nullptr) == 0)
     return AnsiString();
-  return " [" + FromSystemText(text) + "]";
+  return " [" + AnsiString::FromUtf8Lossy(text) + "]";
 }
 
 AnsiString OpenFailureMessage(const char* port, DWORD error) {

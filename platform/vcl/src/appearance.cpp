@@ -5,7 +5,7 @@
 #include <QPalette>
 #include <QWidget>
 
-#include "qt_text.h"
+#include "cp1252.h"
 
 namespace vcl {
 namespace {

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "qt_text.h"
+#include "cp1252.h"
 #include "widget_access.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-#include "qt_text.h"
+#include "cp1252.h"
 
 TButton::TButton(TComponent* Owner) : TControl(Owner, new QPushButton) {
   auto* button = static_cast<QPushButton*>(Widget());

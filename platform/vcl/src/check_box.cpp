@@ -2,7 +2,7 @@
 
 #include <QCheckBox>
 
-#include "qt_text.h"
+#include "cp1252.h"
 
 TCheckBox::TCheckBox(TComponent* Owner) : TControl(Owner, new QCheckBox) {
   auto* box = static_cast<QCheckBox*>(Widget());

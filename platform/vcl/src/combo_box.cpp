@@ -5,7 +5,7 @@
 #include <QSignalBlocker>
 #include <limits>
 
-#include "qt_text.h"
+#include "cp1252.h"
 
 namespace {
 

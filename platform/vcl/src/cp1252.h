@@ -1,16 +1,17 @@
-// Code page 1252 as a table of its 256 bytes, and the way back.
+// The crossing between AnsiString and Qt's Unicode, for the library's own
+// code: Qt never sees raw bytes and the system never sees a QString. The
+// UTF-8 forms are AnsiString's own (FromUtf8, FromUtf8Lossy, ToUtf8).
 #pragma once
 
-#include <cstdint>
+#include <QString>
+
+#include "vcl/ansi_string.h"
 
 namespace vcl {
 
-// The Unicode code point that a byte stands for. The five bytes that the code
-// page leaves undefined stand for the C1 controls of the same value, so that
-// every byte survives a trip through Unicode.
-char32_t Cp1252ToUnicode(unsigned char byte);
+QString ToQString(const AnsiString& text);
 
-// The byte for a code point, or -1 when the code page has none.
-int UnicodeToCp1252(char32_t code_point);
+// Throws EEncodingError for a character that code page 1252 cannot carry.
+AnsiString FromQString(const QString& text);
 
 }  // namespace vcl

@@ -10,7 +10,7 @@ namespace vcl {
 
 void ThrowDescriptionError(const std::string& source, int line, const std::string& fault) {
   const std::string where = line > 0 ? source + ", line " + std::to_string(line) : source;
-  throw Exception(LossyFromUtf8(where + ": " + fault));
+  throw Exception(AnsiString::FromUtf8Lossy(where + ": " + fault));
 }
 
 namespace {

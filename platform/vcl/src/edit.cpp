@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <limits>
 
-#include "qt_text.h"
+#include "cp1252.h"
 
 TEdit::TEdit(TComponent* Owner) : TControl(Owner, new QLineEdit) {
   auto* edit = static_cast<QLineEdit*>(Widget());

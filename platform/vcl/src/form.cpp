@@ -4,7 +4,7 @@
 
 #include "form_widget.h"
 #include "widget_access.h"
-#include "qt_text.h"
+#include "cp1252.h"
 
 TForm::TForm(TComponent* Owner) : TControl(Owner, new vcl::FormWidget) {
   auto* window = static_cast<vcl::FormWidget*>(Widget());

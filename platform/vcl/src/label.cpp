@@ -3,7 +3,7 @@
 #include <QLabel>
 
 #include "label_size.h"
-#include "qt_text.h"
+#include "cp1252.h"
 
 namespace vcl {
 

@@ -8,7 +8,7 @@
 #include <QResizeEvent>
 #include <vector>
 
-#include "qt_text.h"
+#include "cp1252.h"
 
 namespace {
 

@@ -23,6 +23,10 @@ class AnsiString {
   // EEncodingError for a character that code page 1252 cannot carry and for
   // input that is not UTF-8.
   static AnsiString FromUtf8(const std::string& utf8);
+  // Text from outside (a path, the system's words, what()) that must show
+  // whatever it holds: '?' for each character the code page cannot carry and
+  // for each sequence that is not UTF-8.
+  static AnsiString FromUtf8Lossy(const std::string& utf8);
   std::string ToUtf8() const;
 
   friend bool operator==(const AnsiString& a, const AnsiString& b) { return a.bytes_ == b.bytes_; }

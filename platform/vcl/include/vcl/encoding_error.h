@@ -14,4 +14,6 @@ class EEncodingError : public Exception {
       : Exception(Msg), Position(position), Character(std::move(character)) {}
   int Position;
   std::string Character;
+  // That character's code point (U+FFFD for text that was not Unicode).
+  char32_t CodePoint() const;
 };

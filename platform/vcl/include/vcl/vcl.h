@@ -4,6 +4,7 @@
 //   AnsiString     text as bytes of Windows code page 1252
 //   Exception      base of every exception the library raises or shows
 //   EEncodingError text that code page 1252 cannot carry
+//   IntToStr, IntToHex  numbers as text
 //   TObject, TComponent (owns its components), TControl, TForm
 //   TLabel, TEdit, TButton, TCheckBox, TComboBox, TRadioGroup
 //   TPublished     a form class's published fields and methods, by name
@@ -35,6 +36,7 @@
 #include "vcl/form.h"
 #include "vcl/graphics.h"
 #include "vcl/label.h"
+#include "vcl/number_text.h"
 #include "vcl/object.h"
 #include "vcl/published.h"
 #include "vcl/radio_group.h"
