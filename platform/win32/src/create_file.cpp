@@ -18,8 +18,8 @@
 
 namespace {
 
-HANDLE FailOpen(int errno_value) {
-  win32::FailWithErrno(errno_value);
+HANDLE FailOpen(int errno_value, win32::Step step = win32::Step::any) {
+  win32::FailWithErrno(errno_value, step);
   return INVALID_HANDLE_VALUE;
 }
 
@@ -57,14 +57,16 @@ int OpenTerminal(const std::string& device) {
   if (!S_ISCHR(status.st_mode) || OfAnotherClass(status)) return -ENOTTY;
 
   // O_NONBLOCK: never wait for carrier; reads and writes wait in poll.
-  // EIO: a /dev/ttyS node with no UART behind it, so no such port.
   const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -(errno == EIO ? ENODEV : errno);
+  if (fd < 0) return -errno;
   termios settings{};
-  if (fstat(fd, &status) != 0 || !S_ISCHR(status.st_mode) || tcgetattr(fd, &settings) != 0) {
-    const int error = errno == EINVAL ? ENOTTY : errno == EIO ? ENODEV : errno;
+  int error = 0;
+  if (fstat(fd, &status) != 0) error = errno;
+  else if (!S_ISCHR(status.st_mode)) error = ENOTTY;
+  else if (tcgetattr(fd, &settings) != 0) error = errno;
+  if (error != 0) {
     close(fd);
-    return -(error != 0 ? error : ENOTTY);
+    return -error;
   }
   return fd;
 }
@@ -83,7 +85,7 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
   if (device.error != 0) return FailOpen(device.error);
 
   const int fd = OpenTerminal(device.path);
-  if (fd < 0) return FailOpen(-fd);
+  if (fd < 0) return FailOpen(-fd, win32::Step::opening);
 
   auto port = std::make_unique<win32::SerialPort>();
   port->fd = fd;
@@ -91,7 +93,7 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
   const int busy = win32::TakeExclusiveUse(fd, port->device, port->lock_file);
   if (busy != 0) {
     close(fd);
-    return FailOpen(busy);
+    return FailOpen(busy, win32::Step::taking);
   }
 
   termios settings{};

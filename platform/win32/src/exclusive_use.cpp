@@ -15,7 +15,7 @@ int TakeExclusiveUse(int fd, const std::string& device, std::string& lock_file) 
   int exclusive = 0;
   if (ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0) return EBUSY;
 
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK ? EBUSY : errno;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) return errno;  // EWOULDBLOCK: someone holds it
 
   const int lock_error = TakeLockFile(device, lock_file);
   if (lock_error != 0) {

@@ -7,9 +7,10 @@
 
 namespace win32 {
 
-// Takes the terminal open on fd for us alone. Returns 0, EBUSY when another
-// program holds it, or the errno of a step that failed; on failure nothing
-// is left taken (flock goes with the fd). lock_file: see TakeLockFile.
+// Takes the terminal open on fd for us alone. Returns 0, EBUSY (or flock's
+// EWOULDBLOCK) when another program holds it, or the errno of a step that
+// failed; on failure nothing is left taken (flock goes with the fd).
+// lock_file: see TakeLockFile.
 int TakeExclusiveUse(int fd, const std::string& device, std::string& lock_file);
 
 // Gives everything back; the port may be opened again at once.

@@ -1,6 +1,6 @@
-// FormatMessageA: the system's own text for a failure. For the last failure
-// of the thread that is strerror of the errno behind it; for any other code
-// only a generic line, since no errno is known.
+// FormatMessageA: the system's own text for a code: strerror of the errno
+// behind this thread's last failure with that code, whatever failed since;
+// a generic line for a code that no errno has given yet.
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -41,8 +41,8 @@ DWORD WINAPI FormatMessageA(DWORD dwFlags, LPCVOID, DWORD dwMessageId, DWORD, LP
     return 0;
   }
   std::string text;
-  if (dwMessageId == GetLastError() && win32::LastErrno() != 0) {
-    text = SystemText(win32::LastErrno());
+  if (const int behind = win32::ErrnoBehind(dwMessageId); behind != 0) {
+    text = SystemText(behind);
   } else if (const char* generic = GenericText(dwMessageId)) {
     text = generic;
   } else {

@@ -1,63 +1,70 @@
 #include "last_error.h"
 
 #include <cerrno>
+#include <map>
 
 namespace win32 {
 namespace {
 
-struct LastFailure {
-  DWORD code = ERROR_SUCCESS;
-  int errno_value = 0;
+struct ErrnoRow {
+  int errno_value;
+  Step step;  // Step::any: wherever it comes from
+  DWORD code;
 };
 
-thread_local LastFailure last_failure;
+// The one table from errno to error code; the first row that fits wins, and
+// an errno it does not name is ERROR_GEN_FAILURE. On Linux EWOULDBLOCK is
+// EAGAIN: only flock(LOCK_NB) says "someone holds it" with it.
+constexpr ErrnoRow kErrnoTable[] = {
+    {0, Step::any, ERROR_SUCCESS},
+    // A /dev/ttyS node without a UART behind it fails its open with EIO.
+    {EIO, Step::opening, ERROR_FILE_NOT_FOUND},
+    // tcgetattr of a character device that is no terminal, on some drivers.
+    {EINVAL, Step::opening, ERROR_NOT_SUPPORTED},
+    {EWOULDBLOCK, Step::taking, ERROR_SHARING_VIOLATION},
+    {ENOENT, Step::any, ERROR_FILE_NOT_FOUND},
+    {ENOTDIR, Step::any, ERROR_FILE_NOT_FOUND},
+    {ENXIO, Step::any, ERROR_FILE_NOT_FOUND},
+    {ENODEV, Step::any, ERROR_FILE_NOT_FOUND},
+    {ENAMETOOLONG, Step::any, ERROR_FILE_NOT_FOUND},
+    {EACCES, Step::any, ERROR_ACCESS_DENIED},
+    {EPERM, Step::any, ERROR_ACCESS_DENIED},
+    {EROFS, Step::any, ERROR_ACCESS_DENIED},
+    {EBUSY, Step::any, ERROR_SHARING_VIOLATION},
+    {ENOTTY, Step::any, ERROR_NOT_SUPPORTED},
+    {EISDIR, Step::any, ERROR_NOT_SUPPORTED},
+    {ELOOP, Step::any, ERROR_CANT_RESOLVE_FILENAME},
+    {EBADF, Step::any, ERROR_INVALID_HANDLE},
+    {EINVAL, Step::any, ERROR_INVALID_PARAMETER},
+    {ERANGE, Step::any, ERROR_INSUFFICIENT_BUFFER},
+    // A pseudo-terminal whose master closed, a USB adapter pulled out.
+    {EIO, Step::any, ERROR_BAD_UNIT},
+    {EPIPE, Step::any, ERROR_BAD_UNIT},
+    {ESHUTDOWN, Step::any, ERROR_BAD_UNIT},
+};
+
+DWORD CodeFor(int errno_value, Step step) {
+  for (const ErrnoRow& row : kErrnoTable)
+    if (row.errno_value == errno_value && (row.step == Step::any || row.step == step)) return row.code;
+  return ERROR_GEN_FAILURE;
+}
+
+thread_local DWORD last_code = ERROR_SUCCESS;
+thread_local std::map<DWORD, int> errno_behind;
 
 }  // namespace
 
-DWORD ErrorCodeForErrno(int errno_value) {
-  switch (errno_value) {
-    case 0:
-      return ERROR_SUCCESS;
-    case ENOENT:
-    case ENOTDIR:
-    case ENXIO:
-    case ENODEV:
-    case ENAMETOOLONG:
-      return ERROR_FILE_NOT_FOUND;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return ERROR_ACCESS_DENIED;
-    case EBUSY:
-    case EWOULDBLOCK:  // flock(LOCK_NB) on a port someone holds
-      return ERROR_SHARING_VIOLATION;
-    case ENOTTY:
-    case EISDIR:
-      return ERROR_NOT_SUPPORTED;
-    case ELOOP:
-      return ERROR_CANT_RESOLVE_FILENAME;
-    case EBADF:
-      return ERROR_INVALID_HANDLE;
-    case EINVAL:
-      return ERROR_INVALID_PARAMETER;
-    case ERANGE:
-      return ERROR_INSUFFICIENT_BUFFER;
-    case EIO:  // a pseudo-terminal whose master closed, a USB adapter pulled out
-    case EPIPE:
-    case ESHUTDOWN:
-      return ERROR_BAD_UNIT;
-    default:
-      return ERROR_GEN_FAILURE;
-  }
-}
-
-BOOL FailWithErrno(int errno_value) {
-  last_failure = LastFailure{ErrorCodeForErrno(errno_value), errno_value};
+BOOL FailWithErrno(int errno_value, Step step) {
+  last_code = CodeFor(errno_value, step);
+  errno_behind[last_code] = errno_value;
   return FALSE;
 }
 
-int LastErrno() { return last_failure.errno_value; }
+int ErrnoBehind(DWORD code) {
+  const auto found = errno_behind.find(code);
+  return found != errno_behind.end() ? found->second : 0;
+}
 
 }  // namespace win32
 
-DWORD WINAPI GetLastError() { return win32::last_failure.code; }
+DWORD WINAPI GetLastError() { return win32::last_code; }

@@ -1,19 +1,26 @@
-// Why the last call of this thread failed: the code GetLastError gives and
-// the errno behind it, which FormatMessageA turns into the system's text.
+// Why the last call of this thread failed: the code GetLastError gives and,
+// for each code, the errno that last gave it, which FormatMessageA turns
+// into the system's text.
 #pragma once
 
 #include "win32/win32.h"
 
 namespace win32 {
 
-// The one place where an errno becomes an error code.
-DWORD ErrorCodeForErrno(int errno_value);
+// Where a failing errno comes from, for the few errno values that mean one
+// thing there and another elsewhere.
+enum class Step {
+  any,
+  opening,  // open(2), fstat(2) or tcgetattr(3) of the device being opened
+  taking,   // taking the port for our use alone (flock, TIOCEXCL, lock file)
+};
 
-// Records errno_value as the reason of the failing call; returns FALSE so a
-// call can end with `return FailWithErrno(e);`.
-BOOL FailWithErrno(int errno_value);
+// Records errno_value, met at `step`, as the reason of the failing call,
+// through the one table of errno values; returns FALSE so that a call can
+// end with `return FailWithErrno(e);`.
+BOOL FailWithErrno(int errno_value, Step step = Step::any);
 
-// The errno kept with the last failure of this thread, 0 when none.
-int LastErrno();
+// The errno behind this thread's last failure with `code`, 0 when none.
+int ErrnoBehind(DWORD code);
 
 }  // namespace win32

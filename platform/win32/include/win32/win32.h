@@ -13,7 +13,7 @@
 //   ReadFile         read under the time-outs
 //   WriteFile        write under the time-outs
 //   GetLastError     why the last call of this thread failed
-//   FormatMessageA   the system's own text for the last failure
+//   FormatMessageA   the system's own text for an error code
 //   QueryDosDeviceA  the device that a port name stands for
 //   WinMain          the program's entry point, which main() calls
 //
@@ -91,8 +91,8 @@
 //   ERROR_BAD_UNIT              the device went away (hang-up)
 //   ERROR_GEN_FAILURE           any other I/O error
 //   FormatMessageA gives the system's own text (strerror) for the errno
-//   behind the thread's last failure, and a generic English line for any
-//   other code.
+//   behind the thread's last failure with the code asked, whatever failed
+//   since, and a generic English line for a code that no failure gave yet.
 #pragma once
 
 #include <cstdint>
