@@ -46,7 +46,7 @@ struct TApplication::Qt {
 TApplication::TApplication() : TComponent(nullptr) {}
 
 TApplication::~TApplication() {
-  while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+  DestroyComponents();
 }
 
 void TApplication::Initialize() {
@@ -71,7 +71,7 @@ void TApplication::Run() {
   if (main_form_ == nullptr || QCoreApplication::instance() == nullptr) return;
   main_form_->Show();
   QApplication::exec();
-  while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+  DestroyComponents();
   main_form_ = nullptr;
   qt_.reset();
 }

@@ -7,9 +7,12 @@ TComponent::TComponent(TComponent* Owner) : owner_(Owner) {
 }
 
 TComponent::~TComponent() {
-  // Latest first: each one's destructor takes it out of the list.
-  while (!components_.empty()) delete components_.back();
+  DestroyComponents();
   if (owner_ != nullptr) owner_->Remove(this);
+}
+
+void TComponent::DestroyComponents() {
+  while (!components_.empty()) delete components_.back();
 }
 
 void TComponent::Remove(TComponent* child) {

@@ -20,7 +20,7 @@ TForm::~TForm() {
   if (Application != nullptr && Application->main_form_ == this) Application->main_form_ = nullptr;
   if (auto* window = static_cast<vcl::FormWidget*>(Widget())) window->on_closed = nullptr;
   // The controls go first, while the window that holds their widgets lives.
-  while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+  DestroyComponents();
 }
 
 AnsiString TForm::Caption() const {

@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <type_traits>
+#include <vector>
 
 #include "appearance.h"
 #include "widget_access.h"
@@ -28,25 +30,33 @@ constexpr NamedValue kColors[] = {
 constexpr NamedValue kCharsets[] = {{"DEFAULT_CHARSET", DEFAULT_CHARSET}};
 constexpr NamedValue kCheckStates[] = {{"cbUnchecked", cbUnchecked}, {"cbChecked", cbChecked}, {"cbGrayed", cbGrayed}};
 
-std::string KindOf(const TControl& control) {
-  if (dynamic_cast<const TForm*>(&control) != nullptr) return TForm::KindName();
-  if (dynamic_cast<const TLabel*>(&control) != nullptr) return TLabel::KindName();
-  if (dynamic_cast<const TEdit*>(&control) != nullptr) return TEdit::KindName();
-  if (dynamic_cast<const TButton*>(&control) != nullptr) return TButton::KindName();
-  if (dynamic_cast<const TCheckBox*>(&control) != nullptr) return TCheckBox::KindName();
-  if (dynamic_cast<const TComboBox*>(&control) != nullptr) return TComboBox::KindName();
-  if (dynamic_cast<const TRadioGroup*>(&control) != nullptr) return TRadioGroup::KindName();
-  return "TControl";
+class Loader;
+
+// What the loader knows of one kind of control, so that a new kind is one
+// entry of Kinds(): its name, how one is made on a form, and the properties
+// of its own beside the common ones (place, size, font, colour, visibility).
+struct ControlKind {
+  std::string name;
+  std::function<bool(const TControl&)> is;
+  std::function<TControl*(TForm&)> make;  // empty for the window itself
+  // false for a property that the kind lacks
+  std::function<bool(Loader&, TControl&, const DescriptionProperty&)> apply;
+  bool tab_stop;   // takes a TabOrder
+  bool has_items;  // its ItemIndex is applied once its Items are there
+};
+
+const std::vector<ControlKind>& Kinds();
+
+const ControlKind* FindKind(const std::string& name) {
+  for (const ControlKind& kind : Kinds())
+    if (kind.name == name) return &kind;
+  return nullptr;
 }
 
-std::unique_ptr<TControl> MakeControl(const std::string& kind, TForm& form) {
-  if (kind == TLabel::KindName()) return std::make_unique<TLabel>(&form);
-  if (kind == TEdit::KindName()) return std::make_unique<TEdit>(&form);
-  if (kind == TButton::KindName()) return std::make_unique<TButton>(&form);
-  if (kind == TCheckBox::KindName()) return std::make_unique<TCheckBox>(&form);
-  if (kind == TComboBox::KindName()) return std::make_unique<TComboBox>(&form);
-  if (kind == TRadioGroup::KindName()) return std::make_unique<TRadioGroup>(&form);
-  return nullptr;
+const ControlKind& KindOf(const TControl& control) {
+  for (const ControlKind& kind : Kinds())
+    if (kind.is(control)) return kind;
+  throw Exception("A control of no known kind");  // every control the loader meets was made by it
 }
 
 class Loader {
@@ -69,12 +79,12 @@ class Loader {
         Fail(block.line, "the name " + block.name + " is used twice");
       const TPublished::FieldEntry* field = published_.FindField(block.name);
       if (field == nullptr) Fail(block.line, published_.ClassName() + " publishes no field " + block.name);
-      std::unique_ptr<TControl> made = MakeControl(block.kind, form_);
-      if (made == nullptr) Fail(block.line, "unknown kind " + block.kind);
+      const ControlKind* kind = FindKind(block.kind);
+      if (kind == nullptr || !kind->make) Fail(block.line, "unknown kind " + block.kind);
       if (block.kind != field->kind)
         Fail(block.line, block.name + " is a " + field->kind + " in " + published_.ClassName() + ", not a " +
                              block.kind);
-      TControl* control = made.release();
+      TControl* control = kind->make(form_);
       created_.push_back(control);
       control->SetName(AnsiString(block.name));
       control->SetFont(form_.Font());  // a control takes its window's font unless it sets its own
@@ -102,9 +112,9 @@ class Loader {
     const TPublished::MethodEntry* method;
   };
 
+  // --- values, also for the kinds' own properties (Kinds()) --------------
+ public:
   [[noreturn]] void Fail(int line, const std::string& fault) const { ThrowDescriptionError(source_, line, fault); }
-
-  // --- values -------------------------------------------------------------
 
   long long Number(const DescriptionProperty& p, long long least, long long most) const {
     if (p.value.kind != DescriptionValue::kNumber) Fail(p.line, p.name + " must be a number");
@@ -156,29 +166,39 @@ class Loader {
 
   // --- properties ---------------------------------------------------------
 
+  // Bound once the references are set.
+  void Bind(TNotifyEvent& event, const DescriptionProperty& p) {
+    if (p.value.kind != DescriptionValue::kName) Fail(p.line, p.name + " must name a handler");
+    const TPublished::MethodEntry* method = published_.FindMethod(p.value.text);
+    if (method == nullptr) Fail(p.line, published_.ClassName() + " has no handler " + p.value.text);
+    bindings_.push_back({&event, method});
+  }
+
+  void SetItems(TStrings& items, const DescriptionProperty& p) {
+    const std::vector<AnsiString> texts = Texts(p);
+    items.Clear();
+    for (const AnsiString& item : texts) items.Add(item);
+  }
+
+  // --- properties ---------------------------------------------------------
+ private:
   void Apply(TControl& control, const DescriptionBlock& block) {
+    const ControlKind& kind = KindOf(control);
     std::set<std::string> seen;
     const DescriptionProperty* item_index = nullptr;
     for (const DescriptionProperty& p : block.properties) {
       if (!seen.insert(p.name).second) Fail(p.line, p.name + " is set twice");
-      if (p.name == "ItemIndex" &&
-          (dynamic_cast<TComboBox*>(&control) != nullptr || dynamic_cast<TRadioGroup*>(&control) != nullptr)) {
+      if (p.name == "ItemIndex" && kind.has_items) {
         item_index = &p;  // once the items are there
         continue;
       }
-      if (!ApplyCommon(control, p) && !ApplyOwn(control, p))
-        Fail(p.line, KindOf(control) + " has no property " + p.name);
+      if (!ApplyCommon(control, kind, p) && !kind.apply(*this, control, p))
+        Fail(p.line, kind.name + " has no property " + p.name);
     }
-    if (item_index != nullptr) {
-      const DescriptionProperty& p = *item_index;
-      if (auto* combo = dynamic_cast<TComboBox*>(&control))
-        combo->SetItemIndex(static_cast<int>(Number(p, -1, combo->Items().Count() - 1)));
-      if (auto* group = dynamic_cast<TRadioGroup*>(&control))
-        group->SetItemIndex(static_cast<int>(Number(p, -1, group->Items().Count() - 1)));
-    }
+    if (item_index != nullptr) kind.apply(*this, control, *item_index);
   }
 
-  bool ApplyCommon(TControl& control, const DescriptionProperty& p) {
+  bool ApplyCommon(TControl& control, const ControlKind& kind, const DescriptionProperty& p) {
     const bool is_form = &control == &form_;
     const std::string& name = p.name;
     if (name == "Left") {
@@ -215,7 +235,7 @@ class Loader {
       control.SetVisible(Boolean(p));
     } else if (name == "Enabled") {
       control.SetEnabled(Boolean(p));
-    } else if (name == "TabOrder" && dynamic_cast<TLabel*>(&control) == nullptr) {
+    } else if (name == "TabOrder" && kind.tab_stop) {
       control.SetTabOrder(static_cast<int>(Number(p, 0, 32767)));
     } else {
       return false;
@@ -233,60 +253,6 @@ class Loader {
       else if (item.kind == DescriptionValue::kName && item.text == "fsStrikeOut") font.StrikeOut = true;
       else Fail(p.line, "Font.Style holds fsBold, fsItalic, fsUnderline or fsStrikeOut");
     }
-  }
-
-  void Bind(TNotifyEvent& event, const DescriptionProperty& p) {
-    if (p.value.kind != DescriptionValue::kName) Fail(p.line, p.name + " must name a handler");
-    const TPublished::MethodEntry* method = published_.FindMethod(p.value.text);
-    if (method == nullptr) Fail(p.line, published_.ClassName() + " has no handler " + p.value.text);
-    bindings_.push_back({&event, method});  // bound once the references are set
-  }
-
-  bool ApplyOwn(TControl& control, const DescriptionProperty& p) {
-    const std::string& name = p.name;
-    if (auto* form = dynamic_cast<TForm*>(&control)) {
-      if (name == "Caption") form->SetCaption(Text(p.value, p));
-      else if (name == "ClientWidth")
-        form->SetBounds(form->Left(), form->Top(), static_cast<int>(Number(p, 0, 32767)) + form->Width() - form->ClientWidth(), form->Height());
-      else if (name == "ClientHeight")
-        form->SetBounds(form->Left(), form->Top(), form->Width(), static_cast<int>(Number(p, 0, 32767)) + form->Height() - form->ClientHeight());
-      else if (name == "PixelsPerInch" || name == "TextHeight") Number(p, 1, 10000);  // the layout is for 96
-      else return false;
-    } else if (auto* label = dynamic_cast<TLabel*>(&control)) {
-      if (name == "Caption") label->SetCaption(Text(p.value, p));
-      else return false;
-    } else if (auto* edit = dynamic_cast<TEdit*>(&control)) {
-      if (name == "Text") edit->SetText(Text(p.value, p));
-      else return false;
-    } else if (auto* button = dynamic_cast<TButton*>(&control)) {
-      if (name == "Caption") button->SetCaption(Text(p.value, p));
-      else if (name == "OnClick") Bind(button->OnClick, p);
-      else return false;
-    } else if (auto* box = dynamic_cast<TCheckBox*>(&control)) {
-      if (name == "Caption") box->SetCaption(Text(p.value, p));
-      else if (name == "State") box->SetState(static_cast<TCheckBoxState>(Named(p, kCheckStates, false)));
-      else if (name == "Checked") box->SetState(Boolean(p) ? cbChecked : cbUnchecked);
-      else if (name == "OnClick") Bind(box->OnClick, p);
-      else return false;
-    } else if (auto* combo = dynamic_cast<TComboBox*>(&control)) {
-      if (name == "Items") {
-        combo->Items().Clear();
-        for (const AnsiString& item : Texts(p)) combo->Items().Add(item);
-      } else if (name == "Text") combo->SetText(Text(p.value, p));
-      else if (name == "ItemHeight") combo->SetItemHeight(static_cast<int>(Number(p, 1, 1000)));
-      else if (name == "OnChange") Bind(combo->OnChange, p);
-      else return false;
-    } else if (auto* group = dynamic_cast<TRadioGroup*>(&control)) {
-      if (name == "Caption") group->SetCaption(Text(p.value, p));
-      else if (name == "Items") {
-        group->Items().Clear();
-        for (const AnsiString& item : Texts(p)) group->Items().Add(item);
-      } else if (name == "OnClick") Bind(group->OnClick, p);
-      else return false;
-    } else {
-      return false;
-    }
-    return true;
   }
 
   // --- tab order ----------------------------------------------------------
@@ -324,6 +290,79 @@ class Loader {
   std::vector<TControl*> created_;
   std::vector<Binding> bindings_;
 };
+
+// A kind of control C, its own properties set by `apply` on a C.
+template <class C>
+ControlKind Kind(bool tab_stop, bool has_items, bool (*apply)(Loader&, C&, const DescriptionProperty&)) {
+  ControlKind kind;
+  kind.name = C::KindName();
+  kind.is = [](const TControl& control) { return dynamic_cast<const C*>(&control) != nullptr; };
+  if constexpr (!std::is_same_v<C, TForm>) kind.make = [](TForm& form) -> TControl* { return new C(&form); };
+  kind.apply = [apply](Loader& loader, TControl& control, const DescriptionProperty& p) {
+    return apply(loader, static_cast<C&>(control), p);
+  };
+  kind.tab_stop = tab_stop;
+  kind.has_items = has_items;
+  return kind;
+}
+
+const std::vector<ControlKind>& Kinds() {
+  using P = const DescriptionProperty&;
+  static const std::vector<ControlKind> kinds = {
+      Kind<TForm>(false, false, [](Loader& l, TForm& form, P p) {
+        if (p.name == "Caption") form.SetCaption(l.Text(p.value, p));
+        else if (p.name == "ClientWidth")
+          form.SetBounds(form.Left(), form.Top(), static_cast<int>(l.Number(p, 0, 32767)) + form.Width() - form.ClientWidth(), form.Height());
+        else if (p.name == "ClientHeight")
+          form.SetBounds(form.Left(), form.Top(), form.Width(), static_cast<int>(l.Number(p, 0, 32767)) + form.Height() - form.ClientHeight());
+        else if (p.name == "PixelsPerInch" || p.name == "TextHeight") l.Number(p, 1, 10000);  // the layout is for 96
+        else return false;
+        return true;
+      }),
+      Kind<TLabel>(false, false, [](Loader& l, TLabel& label, P p) {
+        if (p.name == "Caption") label.SetCaption(l.Text(p.value, p));
+        else return false;
+        return true;
+      }),
+      Kind<TEdit>(true, false, [](Loader& l, TEdit& edit, P p) {
+        if (p.name == "Text") edit.SetText(l.Text(p.value, p));
+        else return false;
+        return true;
+      }),
+      Kind<TButton>(true, false, [](Loader& l, TButton& button, P p) {
+        if (p.name == "Caption") button.SetCaption(l.Text(p.value, p));
+        else if (p.name == "OnClick") l.Bind(button.OnClick, p);
+        else return false;
+        return true;
+      }),
+      Kind<TCheckBox>(true, false, [](Loader& l, TCheckBox& box, P p) {
+        if (p.name == "Caption") box.SetCaption(l.Text(p.value, p));
+        else if (p.name == "State") box.SetState(static_cast<TCheckBoxState>(l.Named(p, kCheckStates, false)));
+        else if (p.name == "Checked") box.SetState(l.Boolean(p) ? cbChecked : cbUnchecked);
+        else if (p.name == "OnClick") l.Bind(box.OnClick, p);
+        else return false;
+        return true;
+      }),
+      Kind<TComboBox>(true, true, [](Loader& l, TComboBox& combo, P p) {
+        if (p.name == "Items") l.SetItems(combo.Items(), p);
+        else if (p.name == "ItemIndex") combo.SetItemIndex(static_cast<int>(l.Number(p, -1, combo.Items().Count() - 1)));
+        else if (p.name == "Text") combo.SetText(l.Text(p.value, p));
+        else if (p.name == "ItemHeight") combo.SetItemHeight(static_cast<int>(l.Number(p, 1, 1000)));
+        else if (p.name == "OnChange") l.Bind(combo.OnChange, p);
+        else return false;
+        return true;
+      }),
+      Kind<TRadioGroup>(true, true, [](Loader& l, TRadioGroup& group, P p) {
+        if (p.name == "Caption") group.SetCaption(l.Text(p.value, p));
+        else if (p.name == "Items") l.SetItems(group.Items(), p);
+        else if (p.name == "ItemIndex") group.SetItemIndex(static_cast<int>(l.Number(p, -1, group.Items().Count() - 1)));
+        else if (p.name == "OnClick") l.Bind(group.OnClick, p);
+        else return false;
+        return true;
+      }),
+  };
+  return kinds;
+}
 
 }  // namespace
 }  // namespace vcl

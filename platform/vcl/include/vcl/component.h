@@ -20,6 +20,11 @@ class TComponent : public TObject {
   int ComponentCount() const { return static_cast<int>(components_.size()); }
   TComponent* Components(int index) const { return components_.at(index); }
 
+ protected:
+  // Destroys the owned components, latest first; each one's destructor
+  // takes it out of the list.
+  void DestroyComponents();
+
  private:
   void Remove(TComponent* child);
   TComponent* owner_;
