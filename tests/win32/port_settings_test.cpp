@@ -140,8 +140,7 @@ TEST_F(PortSettings, BuildCommDcbDefaultsAreAccepted) {
 TEST_F(PortSettings, GetCommStateReadsBackWhatIsInForce) {
   HANDLE port = OpenPort("COM3");
   ASSERT_NE(port, INVALID_HANDLE_VALUE);
-  DCB dcb{};
-  ASSERT_TRUE(BuildCommDCBA("COM3: baud=2400 parity=e data=7 stop=2", &dcb));
+  DCB dcb = WindowDcb(CBR_2400, EVENPARITY, 7, TWOSTOPBITS);
   ASSERT_TRUE(SetCommState(port, &dcb));
   const termios t = pty.FarEndSettings();
   DCB back{};
@@ -156,8 +155,7 @@ TEST_F(PortSettings, GetCommStateReadsBackWhatIsInForce) {
 TEST_F(PortSettings, RefusedBlockChangesNothing) {
   HANDLE port = OpenPort("COM3");
   ASSERT_NE(port, INVALID_HANDLE_VALUE);
-  DCB dcb{};
-  ASSERT_TRUE(BuildCommDCBA("COM3: baud=9600 data=8 stop=1", &dcb));
+  DCB dcb = WindowDcb(CBR_9600, NOPARITY, 8, ONESTOPBIT);
   ASSERT_TRUE(SetCommState(port, &dcb));
   const termios before = pty.FarEndSettings();
 

@@ -1,5 +1,6 @@
 #include "appearance.h"
 
+#include <QColor>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPalette>
@@ -29,7 +30,22 @@ void SetActiveColor(QPalette& palette, QPalette::ColorRole role, const QColor& c
   palette.setColor(QPalette::Inactive, role, color);
 }
 
+// 0x00BBGGRR as is, a system colour from the classic scheme; an invalid
+// QColor for a system colour the library does not know.
+QColor ToQColor(TColor color) {
+  if ((color & kSystemColor) != 0) {
+    for (const SystemColor& entry : kSystemColors)
+      if ((color & ~kSystemColor) == entry.index) return QColor(entry.rgb);
+    return QColor();
+  }
+  if (color > 0xFFFFFF) return QColor();
+  return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                static_cast<int>((color >> 16) & 0xFF));
+}
+
 }  // namespace
+
+bool IsKnownColor(TColor color) { return ToQColor(color).isValid(); }
 
 QFont ToQFont(const TFont& font) {
   QFont out;
@@ -41,19 +57,6 @@ QFont ToQFont(const TFont& font) {
   out.setUnderline(font.Underline);
   out.setStrikeOut(font.StrikeOut);
   return out;
-}
-
-bool IsKnownColor(TColor color) { return ToQColor(color).isValid(); }
-
-QColor ToQColor(TColor color) {
-  if ((color & kSystemColor) != 0) {
-    for (const SystemColor& entry : kSystemColors)
-      if ((color & ~kSystemColor) == entry.index) return QColor(entry.rgb);
-    return QColor();
-  }
-  if (color > 0xFFFFFF) return QColor();
-  return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
-                static_cast<int>((color >> 16) & 0xFF));
 }
 
 void ApplyTextColor(QWidget* widget, TColor color) {

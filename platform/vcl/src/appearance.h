@@ -1,7 +1,6 @@
 // Fonts and colours of the library as Qt's.
 #pragma once
 
-#include <QColor>
 #include <QFont>
 
 #include "vcl/vcl.h"
@@ -14,9 +13,8 @@ namespace vcl {
 // "Liberation Sans"; a negative height is the character height in pixels.
 QFont ToQFont(const TFont& font);
 
-// 0x00BBGGRR as is, a system colour from the classic scheme; an invalid
-// QColor for a system colour the library does not know.
-QColor ToQColor(TColor color);
+// 0x00BBGGRR, or a system colour of the classic scheme that the library
+// knows.
 bool IsKnownColor(TColor color);
 
 // The text colour of the widget in its active and inactive states; a

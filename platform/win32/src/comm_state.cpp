@@ -71,13 +71,9 @@ BOOL WINAPI SetCommState(HANDLE hFile, LPDCB lpDCB) {
   return TRUE;
 }
 
-// Nothing in this system waits for events: the mask is only kept.
-BOOL WINAPI SetCommMask(HANDLE hFile, DWORD dwEvtMask) {
-  win32::SerialPort* port = win32::PortFromHandle(hFile);
-  if (port == nullptr) return FALSE;
-  port->event_mask = dwEvtMask;
-  return TRUE;
-}
+// Kept because the system selects EV_RXFLAG before each reception; nothing
+// here waits for events, so the mask needs no keeping, only a port.
+BOOL WINAPI SetCommMask(HANDLE hFile, DWORD) { return win32::PortFromHandle(hFile) != nullptr ? TRUE : FALSE; }
 
 BOOL WINAPI GetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts) {
   win32::SerialPort* port = win32::PortFromHandle(hFile);

@@ -99,8 +99,7 @@ BYTE ByteSizeOf(const termios& t) {
   }
 }
 
-}  // namespace
-
+// The termios speed for a baud rate, B0 when there is none.
 speed_t SpeedForBaud(DWORD baud) {
   for (const SpeedEntry& entry : kSpeeds) {
     if (entry.baud == baud) return entry.speed;
@@ -114,6 +113,8 @@ DWORD BaudForSpeed(speed_t speed) {
   }
   return 0;
 }
+
+}  // namespace
 
 void MakeRaw(termios& t) {
   t.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY | IUCLC | IMAXBEL);

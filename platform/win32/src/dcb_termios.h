@@ -31,8 +31,4 @@ DCB DcbFromTermios(const termios& settings, const DCB& last_applied);
 // Raw bytes both ways, no modem control, reads that return what is there.
 void MakeRaw(termios& settings);
 
-// The termios speed for a baud rate, B0 when there is none.
-speed_t SpeedForBaud(DWORD baud);
-DWORD BaudForSpeed(speed_t speed);
-
 }  // namespace win32

@@ -1,7 +1,6 @@
 #include "serial_port.h"
 
 #include <cerrno>
-#include <mutex>
 #include <set>
 
 #include "last_error.h"
@@ -10,8 +9,8 @@ namespace win32 {
 namespace {
 
 // Handles are checked against the ports that are open, so that a stale or
-// stray handle is refused instead of dereferenced.
-std::mutex registry_mutex;
+// stray handle is refused instead of dereferenced. The program makes its
+// calls from one thread: the set needs no lock.
 std::set<SerialPort*>& OpenPorts() {
   static std::set<SerialPort*> ports;
   return ports;
@@ -20,14 +19,12 @@ std::set<SerialPort*>& OpenPorts() {
 }  // namespace
 
 HANDLE AdoptPort(std::unique_ptr<SerialPort> port) {
-  std::lock_guard<std::mutex> lock(registry_mutex);
   SerialPort* raw = port.release();
   OpenPorts().insert(raw);
   return raw;
 }
 
 SerialPort* PortFromHandle(HANDLE handle) {
-  std::lock_guard<std::mutex> lock(registry_mutex);
   auto found = OpenPorts().find(static_cast<SerialPort*>(handle));
   if (found == OpenPorts().end()) {
     FailWithErrno(EBADF);
@@ -37,7 +34,6 @@ SerialPort* PortFromHandle(HANDLE handle) {
 }
 
 std::unique_ptr<SerialPort> ReleasePort(HANDLE handle) {
-  std::lock_guard<std::mutex> lock(registry_mutex);
   auto found = OpenPorts().find(static_cast<SerialPort*>(handle));
   if (found == OpenPorts().end()) {
     FailWithErrno(EBADF);

@@ -15,7 +15,6 @@ struct SerialPort {
   std::string lock_file;  // our UUCP lock file, empty when none was written
   DCB dcb{};              // the last block applied, for what termios cannot tell
   COMMTIMEOUTS timeouts{};  // all 0 on a fresh port: reads and writes wait without limit
-  DWORD event_mask = 0;
 };
 
 // Makes port reachable through the HANDLE returned.

@@ -4,10 +4,10 @@
 // Summary
 //   CreateFileA      open a port for exclusive, synchronous use
 //   CloseHandle      release it (and every lock taken on it)
-//   BuildCommDCBA    fill a DCB from a definition string ("COM1", "baud=9600 ...")
+//   BuildCommDCBA    fill a DCB with the defaults of a port ("COM1")
 //   GetCommState     read back the settings in force
 //   SetCommState     apply a DCB to the port
-//   SetCommMask      select the events of the port
+//   SetCommMask      select the events of the port (none is waited for)
 //   GetCommTimeouts  read the time-outs of the port
 //   SetCommTimeouts  set them
 //   ReadFile         read under the time-outs
@@ -42,11 +42,10 @@
 //   pid as 10 ASCII digits and a newline; one whose pid is dead is replaced.
 //
 // Line settings (BuildCommDCBA, SetCommState, GetCommState)
-//   BuildCommDCBA takes "COMn" (with an optional ':'), then optionally
-//   "baud=9600 parity=n data=8 stop=1 xon= odsr= octs= dtr= rts= idsr= to="
-//   or "9600,n,8,1[,x|p]"; each definition switches XON/XOFF, CTS/DSR flow
-//   and DSR sensitivity off and DTR/RTS on (XonChar 0x11, XoffChar 0x13)
-//   unless it says otherwise, and leaves the members it does not name.
+//   BuildCommDCBA takes a port name alone, "COMn" with an optional ':' (the
+//   form the system uses; MODE's settings after the name are refused): it
+//   switches XON/XOFF, CTS/DSR flow and DSR sensitivity off and DTR/RTS on
+//   (XonChar 0x11, XoffChar 0x13) and leaves the line settings as they were.
 //   SetCommState refuses (ERROR_INVALID_PARAMETER, nothing applied) what
 //   termios cannot express: a baud rate that is no termios speed, ByteSize
 //   outside 5-8, ONE5STOPBITS, Parity above SPACEPARITY, XonChar == XoffChar
@@ -173,7 +172,7 @@ struct COMMTIMEOUTS {
 using LPCOMMTIMEOUTS = COMMTIMEOUTS*;
 
 // SetCommMask
-constexpr DWORD EV_RXCHAR = 0x0001, EV_RXFLAG = 0x0002, EV_TXEMPTY = 0x0004;
+constexpr DWORD EV_RXFLAG = 0x0002;
 
 // GetLastError
 constexpr DWORD ERROR_SUCCESS = 0;
