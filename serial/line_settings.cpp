@@ -13,7 +13,27 @@ template <class T, std::size_t N>
 const T* Choice(const T (&table)[N], int index) {
   return index >= 0 && static_cast<std::size_t>(index) < N ? &table[index] : nullptr;
 }
+// "RTS/CTS et DTR/DSR" raises the lines rather than asking for a handshake.
+const FlowControl flow_controls[] = {
+    {"AUCUN PROTOCOLE",
+     [](DCB& dcb) {
+       dcb.fDtrControl = DTR_CONTROL_DISABLE;
+       dcb.fRtsControl = RTS_CONTROL_DISABLE;
+     }},
+    {"RTS/CTS et DTR/DSR",
+     [](DCB& dcb) {
+       dcb.fDtrControl = DTR_CONTROL_ENABLE;
+       dcb.fRtsControl = RTS_CONTROL_ENABLE;
+     }},
+    {"Xon / Xoff",
+     [](DCB& dcb) {
+       dcb.fOutX = 1;
+       dcb.fInX = 1;
+     }},
+};
 }  // namespace
+
+const FlowControl* FlowControlAt(int index) { return Choice(flow_controls, index); }
 
 char* Nom_port = port_name;
 DWORD Vitesse_ligne = 9600;
@@ -76,8 +96,7 @@ void TTestRS232::Conf_nbstopsClick(TObject*) {
 }
 
 void TTestRS232::Conf_protocoleClick(TObject*) {
-  static const char* const labels[] = {"AUCUN PROTOCOLE", "RTS/CTS et DTR/DSR", "Xon / Xoff"};
-  if (const auto* label = Choice(labels, Conf_protocole->ItemIndex())) std::strcpy(Protocole_ligne, *label);
+  if (const FlowControl* flow = FlowControlAt(Conf_protocole->ItemIndex())) std::strcpy(Protocole_ligne, flow->label);
   Protocol_choisi->SetText(Protocole_ligne);
   Protocol_choisi->Show();
   Annuler_init();

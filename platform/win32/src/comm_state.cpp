@@ -1,4 +1,5 @@
-// The settings of an open port: line settings, event mask, time-outs.
+// The line settings of an open port (GetCommState, SetCommState) and its
+// event mask (SetCommMask).
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -74,19 +75,3 @@ BOOL WINAPI SetCommState(HANDLE hFile, LPDCB lpDCB) {
 // Kept because the system selects EV_RXFLAG before each reception; nothing
 // here waits for events, so the mask needs no keeping, only a port.
 BOOL WINAPI SetCommMask(HANDLE hFile, DWORD) { return win32::PortFromHandle(hFile) != nullptr ? TRUE : FALSE; }
-
-BOOL WINAPI GetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts) {
-  win32::SerialPort* port = win32::PortFromHandle(hFile);
-  if (port == nullptr) return FALSE;
-  if (lpCommTimeouts == nullptr) return win32::FailWithErrno(EINVAL);
-  *lpCommTimeouts = port->timeouts;
-  return TRUE;
-}
-
-BOOL WINAPI SetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts) {
-  win32::SerialPort* port = win32::PortFromHandle(hFile);
-  if (port == nullptr) return FALSE;
-  if (lpCommTimeouts == nullptr) return win32::FailWithErrno(EINVAL);
-  port->timeouts = *lpCommTimeouts;
-  return TRUE;
-}

@@ -1,40 +1,22 @@
-#include "comm_timeouts.h"
+// The time-outs of an open port, kept with it for ReadFile and WriteFile
+// (timeout_rules.h says what they mean).
+#include <cerrno>
 
-#include <cstdint>
+#include "last_error.h"
+#include "serial_port.h"
 
-namespace win32 {
-namespace {
-
-Deadline TotalDeadline(DWORD multiplier, DWORD constant, DWORD bytes) {
-  const std::uint64_t total = std::uint64_t{multiplier} * bytes + constant;
-  return total == 0 ? Deadline::None() : Deadline::After(total);
+BOOL WINAPI GetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts) {
+  win32::SerialPort* port = win32::PortFromHandle(hFile);
+  if (port == nullptr) return FALSE;
+  if (lpCommTimeouts == nullptr) return win32::FailWithErrno(EINVAL);
+  *lpCommTimeouts = port->timeouts;
+  return TRUE;
 }
 
-}  // namespace
-
-ReadLimits ReadLimitsFor(const COMMTIMEOUTS& t, DWORD bytes) {
-  ReadLimits limits;
-  if (t.ReadIntervalTimeout == MAXDWORD && t.ReadTotalTimeoutMultiplier == 0 &&
-      t.ReadTotalTimeoutConstant == 0) {
-    // What is waiting, at once.
-    limits.total = Deadline::After(0);
-    limits.return_with_any = true;
-    return limits;
-  }
-  if (t.ReadIntervalTimeout == MAXDWORD && t.ReadTotalTimeoutMultiplier == MAXDWORD &&
-      t.ReadTotalTimeoutConstant > 0 && t.ReadTotalTimeoutConstant < MAXDWORD) {
-    // The first byte, waited for up to the constant.
-    limits.total = Deadline::After(t.ReadTotalTimeoutConstant);
-    limits.return_with_any = true;
-    return limits;
-  }
-  limits.total = TotalDeadline(t.ReadTotalTimeoutMultiplier, t.ReadTotalTimeoutConstant, bytes);
-  limits.interval = t.ReadIntervalTimeout;
-  return limits;
+BOOL WINAPI SetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts) {
+  win32::SerialPort* port = win32::PortFromHandle(hFile);
+  if (port == nullptr) return FALSE;
+  if (lpCommTimeouts == nullptr) return win32::FailWithErrno(EINVAL);
+  port->timeouts = *lpCommTimeouts;
+  return TRUE;
 }
-
-Deadline WriteDeadlineFor(const COMMTIMEOUTS& t, DWORD bytes) {
-  return TotalDeadline(t.WriteTotalTimeoutMultiplier, t.WriteTotalTimeoutConstant, bytes);
-}
-
-}  // namespace win32

@@ -13,10 +13,10 @@ Deadline Deadline::After(std::uint64_t milliseconds) {
 
 bool Deadline::Passed() const { return limited_ && Clock::now() >= at_; }
 
-Deadline Deadline::Or(const Deadline& other) const {
-  if (!limited_) return other;
-  if (!other.limited_) return *this;
-  return at_ <= other.at_ ? *this : other;
+Deadline Deadline::Earlier(const Deadline& a, const Deadline& b) {
+  if (!a.limited_) return b;
+  if (!b.limited_) return a;
+  return a.at_ <= b.at_ ? a : b;
 }
 
 int Deadline::PollTimeout() const {

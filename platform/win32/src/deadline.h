@@ -16,8 +16,8 @@ class Deadline {
 
   bool Passed() const;
   bool Limited() const { return limited_; }
-  // The earlier of the two.
-  Deadline Or(const Deadline& other) const;
+  // The earlier of two deadlines; none only when both are none.
+  static Deadline Earlier(const Deadline& a, const Deadline& b);
   // For poll(2): -1 without a deadline, else the milliseconds left, rounded
   // up so that poll never wakes before the deadline and spins.
   int PollTimeout() const;

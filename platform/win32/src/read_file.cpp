@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "comm_timeouts.h"
+#include "timeout_rules.h"
 #include "last_error.h"
 #include "serial_port.h"
 #include "wait_for_port.h"
@@ -49,7 +49,7 @@ BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, 
       error = trouble;
       break;
     }
-    const win32::Deadline deadline = limits.total.Or(interval_end);
+    const win32::Deadline deadline = win32::Deadline::Earlier(limits.total, interval_end);
     if (deadline.Passed()) break;
     const win32::WaitResult wait = win32::WaitForPort(port->fd, POLLIN, deadline);
     if (wait.state == win32::WaitResult::timed_out) break;
@@ -57,7 +57,7 @@ BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, 
       error = wait.error;
       break;
     }
-    trouble = win32::TroubleIn(wait.revents);
+    trouble = win32::HangUpOrError(wait.revents);
   }
 
   if (lpNumberOfBytesRead != nullptr) *lpNumberOfBytesRead = count;

@@ -20,7 +20,7 @@ WaitResult WaitForPort(int fd, short events, const Deadline& deadline) {
   }
 }
 
-int TroubleIn(short revents) {
+int HangUpOrError(short revents) {
   if (revents & POLLNVAL) return EBADF;
   if (revents & POLLHUP) return EIO;
   if (revents & POLLERR) return ECOMM;

@@ -16,6 +16,6 @@ WaitResult WaitForPort(int fd, short events, const Deadline& deadline);
 
 // The errno for what poll reported beside readiness: EIO for a hang-up,
 // ECOMM for an error, EBADF for a closed descriptor, 0 for none.
-int TroubleIn(short revents);
+int HangUpOrError(short revents);
 
 }  // namespace win32

@@ -11,7 +11,7 @@
 #include <chrono>
 #include <thread>
 
-#include "comm_timeouts.h"
+#include "timeout_rules.h"
 #include "last_error.h"
 #include "serial_port.h"
 #include "wait_for_port.h"
@@ -25,7 +25,7 @@ namespace {
 // counted, so the count says what left. A device without an output queue
 // (a pseudo-terminal) has nothing to wait for; one that goes away meanwhile
 // fails the write (error).
-DWORD SentBy(int fd, DWORD handed, const win32::Deadline& deadline, int& error) {
+DWORD WaitUntilSent(int fd, DWORD handed, const win32::Deadline& deadline, int& error) {
   for (;;) {
     int queued = 0;
     if (ioctl(fd, TIOCOUTQ, &queued) != 0) {
@@ -82,10 +82,10 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
       error = wait.error;
       break;
     }
-    trouble = win32::TroubleIn(wait.revents);
+    trouble = win32::HangUpOrError(wait.revents);
   }
 
-  if (error == 0 && count > 0 && deadline.Limited()) count = SentBy(port->fd, count, deadline, error);
+  if (error == 0 && count > 0 && deadline.Limited()) count = WaitUntilSent(port->fd, count, deadline, error);
   if (lpNumberOfBytesWritten != nullptr) *lpNumberOfBytesWritten = count;
   return error == 0 ? TRUE : win32::FailWithErrno(error);
 }
