@@ -57,8 +57,12 @@ int OpenTerminal(const std::string& device) {
   if (!S_ISCHR(status.st_mode) || OfAnotherClass(status)) return -ENOTTY;
 
   // O_NONBLOCK: never wait for carrier; reads and writes wait in poll.
+  // EIO means nothing behind the node, wherever it comes: no such port
+  // (last_error.cpp reads it so at this step).
   const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -errno;
+  // A /dev/ttyS node with no UART behind it opens (the 8250 driver only
+  // sets TTY_IO_ERROR on it); its first termios call fails with EIO.
   termios settings{};
   int error = 0;
   if (fstat(fd, &status) != 0) error = errno;
