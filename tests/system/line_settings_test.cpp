@@ -1,5 +1,6 @@
 // Choosing the line settings: what is stored, what the chosen-configuration
 // row shows, and the withdrawn initialisation.
+#include <ostream>
 #include <vector>
 
 #include "tests/system/window_fixture.h"
@@ -14,6 +15,8 @@ struct Choice {
   // The setting as stored, read back after the click.
   long stored;
 };
+
+void PrintTo(const Choice& c, std::ostream* out) { *out << c.group << c.index; }
 
 class LineSettingsTest : public WindowTest, public ::testing::WithParamInterface<Choice> {
  protected:

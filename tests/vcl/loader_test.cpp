@@ -2,6 +2,8 @@
 // fault that each broken one is refused with.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QApplication>
 #include <QWidget>
 #include <QtTest/QTest>
@@ -63,6 +65,8 @@ struct BrokenCase {
   int line;                // 0: no line
   const char* fault;
 };
+
+void PrintTo(const BrokenCase& c, std::ostream* out) { *out << c.class_name; }
 
 class BrokenDescription : public ::testing::TestWithParam<BrokenCase> {};
 
