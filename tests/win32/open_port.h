@@ -10,7 +10,7 @@ inline HANDLE OpenPort(const char* name) {
 }
 
 // A block as the window builds it: BuildCommDCBA("COMn") and its choices.
-inline DCB WindowDcb(DWORD baud, BYTE parity, BYTE data, BYTE stop) {
+inline DCB WindowDcb(DWORD baud = CBR_9600, BYTE parity = NOPARITY, BYTE data = 8, BYTE stop = ONESTOPBIT) {
   DCB dcb{};
   BuildCommDCBA("COM1", &dcb);
   dcb.BaudRate = baud;

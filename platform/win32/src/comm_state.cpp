@@ -38,24 +38,36 @@ bool PseudoTerminalTookAllButFraming(int fd, const termios& asked) {
          now.c_cc[VSTART] == asked.c_cc[VSTART] && now.c_cc[VSTOP] == asked.c_cc[VSTOP];
 }
 
+// The port of a handle and the termios in force, for a call given a block;
+// nullptr, with the error recorded, when one of them is missing.
+win32::SerialPort* PortAndTermios(HANDLE handle, const DCB* block, termios& settings) {
+  win32::SerialPort* port = win32::PortFromHandle(handle);
+  if (port == nullptr) return nullptr;
+  if (block == nullptr) {
+    win32::FailWithErrno(EINVAL);
+    return nullptr;
+  }
+  if (tcgetattr(port->fd, &settings) != 0) {
+    win32::FailWithErrno(errno);
+    return nullptr;
+  }
+  return port;
+}
+
 }  // namespace
 
 BOOL WINAPI GetCommState(HANDLE hFile, LPDCB lpDCB) {
-  win32::SerialPort* port = win32::PortFromHandle(hFile);
-  if (port == nullptr) return FALSE;
-  if (lpDCB == nullptr) return win32::FailWithErrno(EINVAL);
   termios settings{};
-  if (tcgetattr(port->fd, &settings) != 0) return win32::FailWithErrno(errno);
+  win32::SerialPort* port = PortAndTermios(hFile, lpDCB, settings);
+  if (port == nullptr) return FALSE;
   *lpDCB = win32::DcbFromTermios(settings, port->dcb);
   return TRUE;
 }
 
 BOOL WINAPI SetCommState(HANDLE hFile, LPDCB lpDCB) {
-  win32::SerialPort* port = win32::PortFromHandle(hFile);
-  if (port == nullptr) return FALSE;
-  if (lpDCB == nullptr) return win32::FailWithErrno(EINVAL);
   termios current{};
-  if (tcgetattr(port->fd, &current) != 0) return win32::FailWithErrno(errno);
+  win32::SerialPort* port = PortAndTermios(hFile, lpDCB, current);
+  if (port == nullptr) return FALSE;
   const std::optional<win32::TermiosRequest> request = win32::TermiosFromDcb(*lpDCB, current);
   if (!request) return win32::FailWithErrno(EINVAL);
 

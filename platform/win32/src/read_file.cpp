@@ -43,21 +43,8 @@ BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, 
       error = errno;
       break;
     }
-    // Nothing to read although poll woke us for a hang-up or an error:
-    // that is the answer, and asking again would spin.
-    if (trouble != 0) {
-      error = trouble;
-      break;
-    }
     const win32::Deadline deadline = win32::Deadline::Earlier(limits.total, interval_end);
-    if (deadline.Passed()) break;
-    const win32::WaitResult wait = win32::WaitForPort(port->fd, POLLIN, deadline);
-    if (wait.state == win32::WaitResult::timed_out) break;
-    if (wait.state == win32::WaitResult::failed) {
-      error = wait.error;
-      break;
-    }
-    trouble = win32::HangUpOrError(wait.revents);
+    if (!win32::WaitToRetry(port->fd, POLLIN, deadline, trouble, error)) break;
   }
 
   if (lpNumberOfBytesRead != nullptr) *lpNumberOfBytesRead = count;

@@ -5,6 +5,13 @@
 #include <cerrno>
 
 namespace win32 {
+namespace {
+
+struct WaitResult {
+  enum State { ready, timed_out, failed } state;
+  short revents;  // ready: what poll reported, hang-up and error included
+  int error;      // failed: errno of poll
+};
 
 WaitResult WaitForPort(int fd, short events, const Deadline& deadline) {
   for (;;) {
@@ -20,11 +27,33 @@ WaitResult WaitForPort(int fd, short events, const Deadline& deadline) {
   }
 }
 
+// The errno for what poll reported beside readiness: EIO for a hang-up,
+// ECOMM for an error, EBADF for a closed descriptor, 0 for none.
 int HangUpOrError(short revents) {
   if (revents & POLLNVAL) return EBADF;
   if (revents & POLLHUP) return EIO;
   if (revents & POLLERR) return ECOMM;
   return 0;
+}
+
+}  // namespace
+
+bool WaitToRetry(int fd, short events, const Deadline& deadline, int& trouble, int& error) {
+  // Nothing moved although poll woke us for a hang-up or an error: that is
+  // the answer, and asking again would spin.
+  if (trouble != 0) {
+    error = trouble;
+    return false;
+  }
+  if (deadline.Passed()) return false;
+  const WaitResult wait = WaitForPort(fd, events, deadline);
+  if (wait.state == WaitResult::timed_out) return false;
+  if (wait.state == WaitResult::failed) {
+    error = wait.error;
+    return false;
+  }
+  trouble = HangUpOrError(wait.revents);
+  return true;
 }
 
 }  // namespace win32

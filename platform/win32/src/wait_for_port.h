@@ -6,16 +6,12 @@
 
 namespace win32 {
 
-struct WaitResult {
-  enum State { ready, timed_out, failed } state;
-  short revents;  // ready: what poll reported, hang-up and error included
-  int error;      // failed: errno of poll
-};
-
-WaitResult WaitForPort(int fd, short events, const Deadline& deadline);
-
-// The errno for what poll reported beside readiness: EIO for a hang-up,
-// ECOMM for an error, EBADF for a closed descriptor, 0 for none.
-int HangUpOrError(short revents);
+// For a read or a write that would block: waits until the port is ready for
+// `events` again. False ends the call: the deadline passed (error stays 0),
+// poll failed, or the wait before this one reported a hang-up or an error
+// and the retry it allowed moved nothing (error is set). `trouble` carries
+// that report from one wait to the next; the caller clears it when bytes
+// move.
+bool WaitToRetry(int fd, short events, const Deadline& deadline, int& trouble, int& error);
 
 }  // namespace win32

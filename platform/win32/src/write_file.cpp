@@ -71,18 +71,7 @@ BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrit
       error = errno;
       break;
     }
-    if (trouble != 0) {
-      error = trouble;
-      break;
-    }
-    if (deadline.Passed()) break;
-    const win32::WaitResult wait = win32::WaitForPort(port->fd, POLLOUT, deadline);
-    if (wait.state == win32::WaitResult::timed_out) break;
-    if (wait.state == win32::WaitResult::failed) {
-      error = wait.error;
-      break;
-    }
-    trouble = win32::HangUpOrError(wait.revents);
+    if (!win32::WaitToRetry(port->fd, POLLOUT, deadline, trouble, error)) break;
   }
 
   if (error == 0 && count > 0 && deadline.Limited()) count = WaitUntilSent(port->fd, count, deadline, error);
