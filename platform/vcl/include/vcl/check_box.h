@@ -13,6 +13,5 @@ class TCheckBox : public TControl {
   void SetCaption(const AnsiString& caption);
   TCheckBoxState State() const;
   void SetState(TCheckBoxState state);
-  bool Checked() const { return State() == cbChecked; }
   TNotifyEvent OnClick;
 };

@@ -18,7 +18,6 @@ class TComponent : public TObject {
   const AnsiString& Name() const { return name_; }
   void SetName(const AnsiString& name) { name_ = name; }
   int ComponentCount() const { return static_cast<int>(components_.size()); }
-  TComponent* Components(int index) const { return components_.at(index); }
 
  protected:
   // Destroys the owned components, latest first; each one's destructor

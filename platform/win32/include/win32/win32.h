@@ -5,7 +5,8 @@
 //   CreateFileA      open a port for exclusive, synchronous use
 //   CloseHandle      release it (and every lock taken on it)
 //   BuildCommDCBA    fill a DCB with the defaults of a port ("COM1")
-//   GetCommState     read back the settings in force
+//   GetCommState     read back the settings in force (kept for the tests that
+//                    show what a device keeps of them)
 //   SetCommState     apply a DCB to the port
 //   SetCommMask      select the events of the port (none is waited for)
 //   GetCommTimeouts  read the time-outs of the port
