@@ -15,8 +15,6 @@ if(TESTRS232_SANITIZE)
   target_link_options(testrs232_sanitize INTERFACE -fsanitize=address,undefined)
   # The sanitizers' options, built into every program wherever it is started.
   add_library(sanitizer_defaults OBJECT ${PROJECT_SOURCE_DIR}/tests/sanitizers/defaults.cpp)
-  target_compile_definitions(sanitizer_defaults PRIVATE
-    TESTRS232_LSAN_SUPPRESSIONS="${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp")
   target_sources(testrs232_sanitize INTERFACE
     $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:$<TARGET_OBJECTS:sanitizer_defaults>>)
 endif()

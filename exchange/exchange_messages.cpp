@@ -8,8 +8,8 @@ const char kGone[] =
     "fenêtre pour rouvrir le port.";
 }  // namespace
 
-AnsiString ReceptionFailureMessage(const char* port, DWORD error) {
-  return "Réception interrompue : " + PortAndDevice(port) +
+AnsiString ReceptionFailureMessage(const char* port, HANDLE opened, DWORD error) {
+  return "Réception interrompue : " + PortAndOpenedDevice(port, opened) +
          kGone +
          SystemReason(error);
 }
@@ -19,6 +19,12 @@ AnsiString UnsendableCharacterMessage(const EEncodingError& error) {
          IntToHex(error.CodePoint(), 4) +
          ") ne peut pas passer sur la ligne, qui ne transmet que les caractères de l'alphabet "
          "occidental (page de code 1252).";
+}
+
+AnsiString NulCharacterMessage(int position) {
+  return "Rien n'a été envoyé : le caractère n° " + IntToStr(position) +
+         " est un caractère nul (NUL, U+0000), qui mettrait fin à la trame avant la fin du texte. Retirez-le, "
+         "puis envoyez.";
 }
 
 AnsiString TextTooLongMessage(int length, int limit) {
@@ -31,14 +37,14 @@ AnsiString SettingsNotAppliedMessage() {
          "appliquer, puis envoyez.";
 }
 
-AnsiString SendFailureMessage(const char* port, DWORD error) {
-  return "Envoi impossible : " + PortAndDevice(port) +
+AnsiString SendFailureMessage(const char* port, HANDLE opened, DWORD error) {
+  return "Envoi impossible : " + PortAndOpenedDevice(port, opened) +
          kGone +
          SystemReason(error);
 }
 
-AnsiString SendCutShortMessage(const char* port, DWORD written, DWORD length, DWORD bound_ms) {
-  return "Envoi incomplet sur " + PortAndDevice(port) + " : " + IntToStr(written) + " octet" +
+AnsiString SendCutShortMessage(const char* port, HANDLE opened, DWORD written, DWORD length, DWORD bound_ms) {
+  return "Envoi incomplet sur " + PortAndOpenedDevice(port, opened) + " : " + IntToStr(written) + " octet" +
          (written > 1 ? "s" : "") + " sur " + IntToStr(length) + (written > 1 ? " sont partis" : " est parti") +
          ". Le correspondant a retenu la ligne (XOFF) plus de " + IntToStr(bound_ms / 1000) + " s.";
 }

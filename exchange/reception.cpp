@@ -52,10 +52,10 @@ void TTestRS232::RecepteurClick(TObject*) {
     Trame_recue[count] = 0;
   }
   if (device_lost && count == 0) {
-    Chaine_recue->SetText(ReceptionFailureMessage(Nom_port, error));
+    Chaine_recue->SetText(ReceptionFailureMessage(Nom_port, Port_com, error));
   } else {
     Chaine_recue->SetText(reinterpret_cast<const char*>(Trame_recue));
   }
   Nbre_car_lus->SetText(IntToStr(count));
-  if (device_lost) Application->ShowMessage(ReceptionFailureMessage(Nom_port, error));
+  if (device_lost) Application->ShowMessage(ReceptionFailureMessage(Nom_port, Port_com, error));
 }

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <string>
 
 #include "exchange/exchange_messages.h"
 #include "serial/line_settings.h"
@@ -19,6 +20,12 @@ void SendFrame(TTestRS232& form) {
     text = form.Chaine_a_emettre->Text();
   } catch (const EEncodingError& error) {
     Application->ShowMessage(UnsendableCharacterMessage(error));
+    return;
+  }
+  // A NUL would end the frame there (strcpy), the rest lost without a word.
+  const std::string& bytes = text.Bytes();
+  if (const size_t nul = bytes.find('\0'); nul != std::string::npos) {
+    Application->ShowMessage(NulCharacterMessage(static_cast<int>(nul) + 1));
     return;
   }
   if (text.Length() > kMaxText) {
@@ -42,9 +49,9 @@ void SendFrame(TTestRS232& form) {
 
   DWORD written = 0;
   if (!WriteFile(Port_com, Chaine_emise, length, &written, nullptr)) {
-    Application->ShowMessage(SendFailureMessage(Nom_port, GetLastError()));
+    Application->ShowMessage(SendFailureMessage(Nom_port, Port_com, GetLastError()));
   } else if (written < length) {
-    Application->ShowMessage(SendCutShortMessage(Nom_port, written, length, kSendBoundMs));
+    Application->ShowMessage(SendCutShortMessage(Nom_port, Port_com, written, length, kSendBoundMs));
   }
 }
 }  // namespace

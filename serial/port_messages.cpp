@@ -17,6 +17,9 @@ const char* OpenReason(DWORD error) {
              "le bouton « OK » de la fenêtre.";
     case ERROR_NOT_SUPPORTED:
       return "ce périphérique n'est pas un port série.";
+    case ERROR_DEVICE_IN_USE:
+      return "ce port série est la console du système, qui y écrit ses messages ; il n'est pas ouvert. "
+             "Choisissez un autre port, ou retirez-le de la console du système.";
     case ERROR_CANT_RESOLVE_FILENAME:
       return "le lien du port forme une boucle ; corrigez-le dans " PORT_MAP_FOLDER ".";
     default:
@@ -29,6 +32,13 @@ const char* OpenReason(DWORD error) {
 AnsiString PortAndDevice(const char* port) {
   char device[4096];
   if (QueryDosDeviceA(port, device, sizeof device) == 0) return AnsiString(port);
+  return AnsiString(port) + " (" + AnsiString::FromUtf8Lossy(device) + ")";
+}
+
+AnsiString PortAndOpenedDevice(const char* port, HANDLE opened) {
+  char device[4096];
+  const DWORD length = GetFinalPathNameByHandleA(opened, device, sizeof device, 0);
+  if (length == 0 || length >= sizeof device) return PortAndDevice(port);
   return AnsiString(port) + " (" + AnsiString::FromUtf8Lossy(device) + ")";
 }
 

@@ -11,5 +11,8 @@ AnsiString SetupFailureMessage(const char* port, DWORD error);
 
 // "COM1 (/dev/ttyS0)": the port and the device it stands for.
 AnsiString PortAndDevice(const char* port);
+// The same for a port that is open: the device it was opened on, whatever
+// the port map says now.
+AnsiString PortAndOpenedDevice(const char* port, HANDLE opened);
 // The system's own words for an error, in brackets, or nothing.
 AnsiString SystemReason(DWORD error);

@@ -67,6 +67,10 @@ class Session(unittest.TestCase):
         """The window with `port` chosen and opened ("OK"), on a cable whose
         far end it gives too."""
         far = self.cable(port)
+        return self.open_in_new_window(port), far
+
+    def open_in_new_window(self, port):
+        """A new window with `port` chosen and opened ("OK")."""
         window = self.start()
         unchecked = window.picture(self.shot("start"), "Init_faite")
         window.pick_port_from_list(port)
@@ -80,4 +84,4 @@ class Session(unittest.TestCase):
         wait_until(ready, 5, "the indicator checked and the exchange buttons enabled")
         self.assertEqual(window.message_boxes(), [])
         self.shot("port-open")
-        return window, far
+        return window

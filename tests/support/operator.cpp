@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -100,6 +101,13 @@ void ClearEdit(TEdit* edit) {
 }
 
 void TypeIntoEdit(TEdit* edit, const std::string& utf8) { TypeText(Focused(WidgetOf(edit)), utf8); }
+
+void PasteIntoEdit(TEdit* edit, const std::string& utf8) {
+  QGuiApplication::clipboard()->setText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+  QWidget* widget = Focused(WidgetOf(edit));
+  QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
+}
 
 void PressKey(TControl* control, Qt::Key key) { QTest::keyClick(Focused(WidgetOf(control)), key); }
 

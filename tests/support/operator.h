@@ -10,6 +10,8 @@
 //   PressRadioKey       a key (arrow, space) on the focused button of a group
 //   ClearEdit           select all and delete, as keys
 //   TypeIntoEdit        type UTF-8 text at the edit's cursor, a key at a time
+//   PasteIntoEdit       replace an edit's text by pasting UTF-8 text (Ctrl+A,
+//                       Ctrl+V), which may hold what no key types (a NUL)
 //   PressKey            one key on a control that has the focus
 //   EditText            what an edit shows, as UTF-8 (even text that code
 //                       page 1252 cannot carry)
@@ -37,6 +39,7 @@ void ClickRadioItem(TRadioGroup* group, int index);
 void PressRadioKey(TRadioGroup* group, Qt::Key key);
 void ClearEdit(TEdit* edit);
 void TypeIntoEdit(TEdit* edit, const std::string& utf8);
+void PasteIntoEdit(TEdit* edit, const std::string& utf8);
 void PressKey(TControl* control, Qt::Key key);
 std::string EditText(const TEdit* edit);
 

@@ -97,3 +97,33 @@ TEST_F(FaultsTest, AHangUpDuringAReceptionEndsItAndNothingSpinsAfterwards) {
   EXPECT_EQ(messages.Messages().size(), 2u);
 }
 }  // namespace
+
+namespace {
+// The port's link goes with its cable (a USB adapter unplugged): the
+// message names the device that was opened, not what the map says now.
+struct LostDeviceRow {
+  const char* name;
+  TButton* TTestRS232::*button;
+  const char* says;
+};
+
+std::ostream& operator<<(std::ostream& out, const LostDeviceRow& row) { return out << row.name; }
+
+class LostDeviceTest : public OpenPortTest, public ::testing::WithParamInterface<LostDeviceRow> {};
+
+TEST_P(LostDeviceTest, IsNamedAsOpened) {
+  ports.Unmap(1);  // COM1 now stands for /dev/ttyS0
+  com1->HangUp();
+  Click(form.get()->*GetParam().button);
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  const std::string& message = messages.Messages()[0];
+  EXPECT_NE(message.find(GetParam().says), std::string::npos) << message;
+  EXPECT_NE(message.find("COM1 (" + com1->Device() + ")"), std::string::npos) << message;
+  EXPECT_EQ(message.find("/dev/ttyS0"), std::string::npos) << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Exchanges, LostDeviceTest,
+                         ::testing::Values(LostDeviceRow{"Send", &TTestRS232::Emetteur, "Envoi impossible"},
+                                           LostDeviceRow{"Reception", &TTestRS232::Recepteur, "Réception interrompue"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+}  // namespace

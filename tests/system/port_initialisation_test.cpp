@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <fstream>
 #include <ostream>
 
 #include "tests/system/window_fixture.h"
@@ -194,8 +196,33 @@ INSTANTIATE_TEST_SUITE_P(
                       Failure{"DevNull", "/dev/null", "pas un port série"},
                       Failure{"RegularFile", "<file>", "pas un port série"},
                       Failure{"Directory", "/tmp", "pas un port série"},
+                      // Of the tty class, but no serial line.
+                      Failure{"OperatorsTerminal", "/dev/tty", "pas un port série"},
+                      Failure{"Console", "/dev/console", "pas un port série"},
+                      Failure{"VirtualConsole", "/dev/tty1", "pas un port série"},
+                      Failure{"Multiplexer", "/dev/ptmx", "pas un port série"},
                       Failure{"LoopingLink", "<loop>", "boucle"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The serial line that the system writes its console to is not taken,
+// and the operator is told why. Only where the console is on such a line.
+TEST_F(PortInitialisationTest, TheSystemsSerialConsoleIsRefusedWithItsOwnReason) {
+  std::ifstream active("/sys/class/tty/console/active");
+  std::string name, line;
+  while (active >> name)
+    if (name.rfind("tty", 0) == 0 && name.size() > 3 && !std::isdigit(static_cast<unsigned char>(name[3])))
+      line = "/dev/" + name;
+  struct stat status {};
+  if (line.empty() || stat(line.c_str(), &status) != 0) GTEST_SKIP() << "the console is on no serial line here";
+  ports.Map(1, line);
+  OpenWithSpeed(0);
+  EXPECT_EQ(Port_com, nullptr);
+  ExpectInitialised(false);
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  const std::string& message = messages.Messages()[0];
+  EXPECT_NE(message.find("COM1 (" + line + ")"), std::string::npos) << message;
+  EXPECT_NE(message.find("console du système"), std::string::npos) << message;
+}
 
 // Another program holds the port with flock; once it lets go, "OK" opens.
 TEST_F(PortInitialisationTest, BusyPortIsReportedThenOpensWhenReleased) {

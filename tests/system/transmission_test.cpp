@@ -74,6 +74,39 @@ TEST_F(TransmissionTest, TooLongOrUnsendableTextSendsNothingAndSaysWhy) {
   }
 }
 
+// A NUL would end the frame where it stands, the rest lost without a word:
+// such a text is refused whole, and the message says where the NUL is.
+struct NulRow {
+  const char* name;
+  std::string pasted;  // UTF-8
+  const char* says;
+};
+
+std::ostream& operator<<(std::ostream& out, const NulRow& row) { return out << row.name; }
+
+class NulTest : public TransmissionTest, public ::testing::WithParamInterface<NulRow> {};
+
+TEST_P(NulTest, RefusesTheTextWholeAndSaysWhereTheNulIs) {
+  as_operator::PasteIntoEdit(form->Chaine_a_emettre, GetParam().pasted);
+  ASSERT_EQ(as_operator::EditText(form->Chaine_a_emettre), GetParam().pasted) << "the box did not take the NUL";
+  Click(form->Emetteur);
+  EXPECT_EQ(Arrived(), "");
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  const std::string& message = messages.Messages()[0];
+  EXPECT_NE(message.find("Rien n'a été envoyé"), std::string::npos) << message;
+  EXPECT_NE(message.find(GetParam().says), std::string::npos) << message;
+  EXPECT_NE(message.find("NUL"), std::string::npos) << message;
+  EXPECT_EQ(as_operator::EditText(form->Chaine_a_emettre), GetParam().pasted) << "the operator's text is kept";
+}
+
+using namespace std::string_literals;
+INSTANTIATE_TEST_SUITE_P(
+    Pasted, NulTest,
+    ::testing::Values(NulRow{"First", "\0ABCD"s, "caractère n° 1 "}, NulRow{"Inside", "AB\0CD"s, "caractère n° 3 "},
+                      NulRow{"Last", "ABCD\0"s, "caractère n° 5 "}, NulRow{"Alone", "\0"s, "caractère n° 1 "},
+                      NulRow{"AfterAnAccent", "é\0"s, "caractère n° 2 "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(TransmissionTest, EnvoiAndRepeatedClicksSendTheSameFrame) {
   Type("AT");
   Click(form->Emetteur);

@@ -26,8 +26,9 @@ int RunInChild(const std::function<int()>& body) {
   return WaitFor(pid);
 }
 
-int RunAsNobody(const std::function<int()>& body) {
+int RunAsNobody(const std::function<int()>& body, const std::function<bool()>& as_root) {
   return RunInChild([&] {
+    if (as_root && !as_root()) return kCannotDropPrivileges;
     if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) return kCannotDropPrivileges;
     return body();
   });

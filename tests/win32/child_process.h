@@ -15,8 +15,9 @@ constexpr int kCannotDropPrivileges = 250;
 // the child did not end normally.
 int RunInChild(const std::function<int()>& body);
 
-// The same, as user nobody.
-int RunAsNobody(const std::function<int()>& body);
+// The same, as user nobody; as_root runs first, still as root (false: the
+// child ends with kCannotDropPrivileges, as when it cannot become nobody).
+int RunAsNobody(const std::function<int()>& body, const std::function<bool()>& as_root = {});
 
 // A child process that runs take() and then waits, holding whatever it
 // took, until the object is destroyed.

@@ -27,7 +27,7 @@
 namespace {
 
 // minicom's name for a device's lock file: the path below /dev, '/' as '_'.
-std::string LockFileOf(const std::string& device, const std::string& directory = "/var/lock") {
+std::string LockFileOf(const std::string& device, const std::string& directory = "/run/lock") {
   std::string name = device.substr(std::string("/dev/").size());
   for (char& c : name) {
     if (c == '/') c = '_';
@@ -92,10 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteLockFile(LockFileOf(pty.Device()), child->Pid());
                     return child;
                   }},
-        HolderRow{"LiveLockFileInRunLock",
+        // Written through /var/lock, the name older programs use for it.
+        HolderRow{"LiveLockFileThroughVarLock",
                   [](PtyPort& pty) -> std::shared_ptr<void> {
                     auto child = std::make_shared<HoldingChild>([] {});
-                    WriteLockFile(LockFileOf(pty.Device(), "/run/lock"), child->Pid());
+                    WriteLockFile(LockFileOf(pty.Device(), "/var/lock"), child->Pid());
                     return child;
                   }},
         HolderRow{"Tiocexcl",
@@ -154,8 +155,9 @@ TEST_F(ExclusiveUse, TiocexclOfAnotherIsHonouredForAnOrdinaryUser) {
 }
 
 // The window may end with its port still held, leaving the release to the
-// end of the process: no lock file may outlive it.
-TEST_F(ExclusiveUse, APortHeldAtExitLeavesNoLockFile) {
+// end of the process: no lock file may outlive it, nor TIOCEXCL, which
+// stays on the terminal while another process (here the test) keeps it open.
+TEST_F(ExclusiveUse, APortHeldAtExitIsGivenBackWhole) {
   const std::string lock = LockFileOf(pty.Device());
   const pid_t child = fork();
   if (child == 0) {
@@ -166,6 +168,9 @@ TEST_F(ExclusiveUse, APortHeldAtExitLeavesNoLockFile) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child did not hold the port";
   EXPECT_FALSE(Exists(lock));
+  int exclusive = 1;
+  ASSERT_EQ(ioctl(pty.SlaveFd(), TIOCGEXCL, &exclusive), 0);
+  EXPECT_EQ(exclusive, 0) << "TIOCEXCL outlived the process";
 }
 
 TEST_F(ExclusiveUse, WhileWeHoldThePortNobodyElseGetsIt) {

@@ -1,6 +1,9 @@
 // Why a port does not open: each cause its own GetLastError code and the
 // system's text, and nothing ever written where a port name points.
 #include <fcntl.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -68,7 +71,15 @@ INSTANTIATE_TEST_SUITE_P(
                        m.Map(5, m.Directory() + "/loop-a");
                      },
                      ERROR_CANT_RESOLVE_FILENAME, ELOOP},
-        OpenErrorRow{"LinkToItself", [](PortMap& m) { m.Map(5, m.Entry(5)); }, ERROR_CANT_RESOLVE_FILENAME, ELOOP}),
+        OpenErrorRow{"LinkToItself", [](PortMap& m) { m.Map(5, m.Entry(5)); }, ERROR_CANT_RESOLVE_FILENAME, ELOOP},
+        // Terminals that are no serial line, though of the tty class.
+        OpenErrorRow{"OperatorsTerminal", [](PortMap& m) { m.Map(5, "/dev/tty"); }, ERROR_NOT_SUPPORTED, ENOTTY},
+        OpenErrorRow{"Console", [](PortMap& m) { m.Map(5, "/dev/console"); }, ERROR_NOT_SUPPORTED, ENOTTY},
+        OpenErrorRow{"VirtualConsole", [](PortMap& m) { m.Map(5, "/dev/tty1"); }, ERROR_NOT_SUPPORTED, ENOTTY},
+        OpenErrorRow{"CurrentVirtualConsole", [](PortMap& m) { m.Map(5, "/dev/tty0"); }, ERROR_NOT_SUPPORTED, ENOTTY},
+        OpenErrorRow{"Multiplexer", [](PortMap& m) { m.Map(5, "/dev/ptmx"); }, ERROR_NOT_SUPPORTED, ENOTTY},
+        OpenErrorRow{"MultiplexerOfDevpts", [](PortMap& m) { m.Map(5, "/dev/pts/ptmx"); }, ERROR_NOT_SUPPORTED,
+                     ENOTTY}),
     [](const testing::TestParamInfo<OpenErrorRow>& info) { return std::string(info.param.what); });
 
 TEST(OpenErrorsNothingWritten, DanglingLinkCreatesNoFileAndRegularFileIsUntouched) {
@@ -88,13 +99,23 @@ TEST(OpenErrorsNothingWritten, DanglingLinkCreatesNoFileAndRegularFileIsUntouche
   EXPECT_EQ(content, "keep");
 }
 
-// A device that is no terminal is refused without being opened: opening
-// one (a watchdog, say) may already act. Seen on a private node of the
-// null device, watched for opens.
-TEST(OpenErrorsNothingWritten, ADeviceOfAnotherClassIsNeverOpened) {
+// A device that is no serial line is refused without being opened: opening
+// one (a watchdog, say) may already act. Seen on private nodes of the same
+// numbers, watched for opens.
+struct UnopenedRow {
+  const char* what;
+  unsigned major, minor;
+};
+
+std::ostream& operator<<(std::ostream& out, const UnopenedRow& row) { return out << row.what; }
+
+class NeverOpened : public testing::TestWithParam<UnopenedRow> {};
+
+TEST_P(NeverOpened, IsRefusedAsNoSerialPort) {
   PortMap map;
-  const std::string node = map.Directory() + "/null-device";
-  if (mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) GTEST_SKIP() << "cannot make a device node here";
+  const std::string node = map.Directory() + "/device";
+  if (mknod(node.c_str(), S_IFCHR | 0666, makedev(GetParam().major, GetParam().minor)) != 0)
+    GTEST_SKIP() << "cannot make a device node here";
   const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   ASSERT_GE(watch, 0);
   ASSERT_GE(inotify_add_watch(watch, node.c_str(), IN_OPEN), 0);
@@ -105,6 +126,38 @@ TEST(OpenErrorsNothingWritten, ADeviceOfAnotherClassIsNeverOpened) {
   char events[256];
   EXPECT_LT(read(watch, events, sizeof events), 0) << "the device was opened";
   close(watch);
+}
+
+// Numbers from the kernel's list of devices.
+INSTANTIATE_TEST_SUITE_P(
+    Devices, NeverOpened,
+    testing::Values(UnopenedRow{"NullDevice", 1, 3}, UnopenedRow{"OperatorsTerminal", 5, 0},
+                    UnopenedRow{"Console", 5, 1}, UnopenedRow{"Multiplexer", 5, 2},
+                    UnopenedRow{"VirtualConsole", 4, 7}, UnopenedRow{"BsdPtyMaster", 2, 0},
+                    UnopenedRow{"Unix98PtyMaster", 128, 3}),
+    [](const testing::TestParamInfo<UnopenedRow>& info) { return std::string(info.param.what); });
+
+// /dev/tty is the terminal of whoever opens it: mapped as a port, it must
+// stay as its user set it (an "OK" once put it in raw mode at 9600).
+TEST(OpenErrorsNothingWritten, TheOperatorsTerminalIsLeftAsItWas) {
+  PortMap map;
+  map.Map(5, "/dev/tty");
+  const int result = RunInChild([] {
+    int master = -1, slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0 || setsid() < 0 ||
+        ioctl(slave, TIOCSCTTY, 0) != 0)
+      return 10;
+    termios before{};
+    tcgetattr(slave, &before);
+    HANDLE port = OpenPort("COM5");
+    termios after{};
+    tcgetattr(slave, &after);
+    if (port != INVALID_HANDLE_VALUE) return 1;
+    if (GetLastError() != ERROR_NOT_SUPPORTED) return 2;
+    if (std::memcmp(&before, &after, sizeof before) != 0) return 3;
+    return 0;
+  });
+  EXPECT_EQ(result, 0) << "1: opened, 2: another error, 3: its settings changed, 10: no terminal to control";
 }
 
 TEST(OpenErrorsNothingWritten, OnlyOpenExistingBothWaysExclusiveIsTaken) {
@@ -176,6 +229,22 @@ TEST(QueryDosDeviceA, NamesTheDeviceOfAPort) {
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(QueryDosDeviceA("COM2", device, 4), 0u);
   EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+}
+
+// The device is the one opened, whatever the port map says since.
+TEST(GetFinalPathNameByHandleA, NamesTheDeviceOpenedEvenOnceTheMapChanged) {
+  PortMap map;
+  PtyPort pty(map, 2);
+  HANDLE port = OpenPort("COM2");
+  ASSERT_NE(port, INVALID_HANDLE_VALUE);
+  map.Unmap(2);
+  char device[256];
+  EXPECT_EQ(GetFinalPathNameByHandleA(port, device, sizeof device, 0), pty.Device().size());
+  EXPECT_EQ(std::string(device), pty.Device());
+  EXPECT_EQ(GetFinalPathNameByHandleA(port, device, 3, 0), pty.Device().size() + 1) << "the size needed";
+  CloseHandle(port);
+  EXPECT_EQ(GetFinalPathNameByHandleA(port, device, sizeof device, 0), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
 TEST(FormatMessageA, GenericTextForAnotherCodeAndRoomChecked) {

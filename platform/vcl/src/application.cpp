@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QSocketNotifier>
 #include <QStyle>
 #include <QStyleFactory>
 #include <cerrno>
@@ -12,6 +13,7 @@
 
 #include "cp1252.h"
 #include "widget_access.h"
+#include "termination_requests.h"
 
 namespace {
 // Ctrl+C copies the title and the text, as a message box does on Windows, so
@@ -69,8 +71,25 @@ void TApplication::Adopt(TForm* form) {
 
 void TApplication::Run() {
   if (main_form_ == nullptr || QCoreApplication::instance() == nullptr) return;
+  // A request to end from outside (SIGTERM, SIGINT, SIGHUP) closes the main
+  // window as the operator's close would: the program ends the normal way.
+  std::unique_ptr<QSocketNotifier> requests;
+  const int request_pipe = vcl::WatchTerminationRequests();
+  if (request_pipe >= 0) {
+    requests = std::make_unique<QSocketNotifier>(request_pipe, QSocketNotifier::Read);
+    QObject::connect(requests.get(), &QSocketNotifier::activated, [this, notifier = requests.get()] {
+      notifier->setEnabled(false);
+      if (QWidget* window = vcl::WidgetAccess::Of(main_form_)) {
+        window->close();
+      } else {
+        QCoreApplication::exit(0);
+      }
+    });
+  }
   main_form_->Show();
   QApplication::exec();
+  requests.reset();
+  vcl::StopWatchingTerminationRequests();
   DestroyComponents();
   main_form_ = nullptr;
   qt_.reset();
@@ -93,5 +112,7 @@ void TApplication::ShowMessage(const AnsiString& Msg) {
   const QString title =
       main_form_ != nullptr ? vcl::ToQString(main_form_->Caption()) : QCoreApplication::applicationName();
   CopyableMessageBox box(QMessageBox::NoIcon, title, vcl::ToQString(Msg), QMessageBox::Ok, parent);
+  // Messages hold paths and the system's words: never taken for markup.
+  box.setTextFormat(::Qt::PlainText);
   box.exec();
 }

@@ -2,7 +2,6 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include "exclusive_use.h"
 #include "last_error.h"
 #include "port_names.h"
+#include "serial_device.h"
 #include "serial_port.h"
 
 namespace {
@@ -35,26 +35,24 @@ DCB InitialDcb(const termios& settings) {
   return win32::DcbFromTermios(settings, base);
 }
 
-// A character device that the kernel files under another class than tty
-// (a watchdog, a disk, /dev/null): opening it may already do something.
-// Pseudo-terminal slaves have no entry there and pass.
-bool OfAnotherClass(const struct stat& status) {
-  const std::string entry = "/sys/dev/char/" + std::to_string(major(status.st_rdev)) + ":" +
-                            std::to_string(minor(status.st_rdev)) + "/subsystem";
-  char target[PATH_MAX];
-  const ssize_t length = readlink(entry.c_str(), target, sizeof target - 1);
-  if (length <= 0) return false;
-  const std::string subsystem(target, static_cast<size_t>(length));
-  return subsystem.size() < 4 || subsystem.compare(subsystem.size() - 4, 4, "/tty") != 0;
-}
+// What OpenTerminal gives for the system's console, which has its own reason.
+constexpr int kSystemConsole = INT_MIN;
 
-// Opens device as a terminal; returns the fd or -errno.
+// Opens device as a terminal; returns the fd, -errno or kSystemConsole.
 int OpenTerminal(const std::string& device) {
-  // Looked at before the open, so that nothing but a terminal is ever
-  // opened (no file, FIFO, directory or other device behind a port name).
+  // Looked at before the open, so that nothing but a serial line is ever
+  // opened (no file, FIFO, directory, other device or console behind a
+  // port name).
   struct stat status {};
   if (stat(device.c_str(), &status) != 0) return -errno;
-  if (!S_ISCHR(status.st_mode) || OfAnotherClass(status)) return -ENOTTY;
+  switch (win32::KindOfDevice(status)) {
+    case win32::DeviceKind::not_serial:
+      return -ENOTTY;
+    case win32::DeviceKind::system_console:
+      return kSystemConsole;
+    case win32::DeviceKind::serial_port:
+      break;
+  }
 
   // O_NONBLOCK: never wait for carrier; reads and writes wait in poll.
   // EIO means nothing behind the node, wherever it comes: no such port
@@ -71,6 +69,12 @@ int OpenTerminal(const std::string& device) {
   if (error != 0) {
     close(fd);
     return -error;
+  }
+  // Again on what was opened, should the path have changed meanwhile.
+  const win32::DeviceKind opened = win32::KindOfDevice(status);
+  if (opened != win32::DeviceKind::serial_port || win32::IsPseudoTerminalMaster(fd)) {
+    close(fd);
+    return opened == win32::DeviceKind::system_console ? kSystemConsole : -ENOTTY;
   }
   return fd;
 }
@@ -89,10 +93,15 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
   if (device.error != 0) return FailOpen(device.error);
 
   const int fd = OpenTerminal(device.path);
+  if (fd == kSystemConsole) {
+    win32::FailWithCode(ERROR_DEVICE_IN_USE);
+    return INVALID_HANDLE_VALUE;
+  }
   if (fd < 0) return FailOpen(-fd, win32::Step::opening);
 
   auto port = std::make_unique<win32::SerialPort>();
   port->fd = fd;
+  port->owner = getpid();
   port->device = device.path;
   const int busy = win32::TakeExclusiveUse(fd, port->device, port->lock_file);
   if (busy != 0) {

@@ -22,6 +22,7 @@ const char* GenericText(DWORD code) {
     case ERROR_INVALID_PARAMETER: return "Invalid argument";
     case ERROR_INSUFFICIENT_BUFFER: return "Buffer too small";
     case ERROR_CANT_RESOLVE_FILENAME: return "Too many levels of symbolic links";
+    case ERROR_DEVICE_IN_USE: return "The device is the system console";
     default: return nullptr;
   }
 }

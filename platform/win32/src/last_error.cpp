@@ -60,6 +60,12 @@ BOOL FailWithErrno(int errno_value, Step step) {
   return FALSE;
 }
 
+BOOL FailWithCode(DWORD code) {
+  last_code = code;
+  errno_behind[code] = 0;
+  return FALSE;
+}
+
 int ErrnoBehind(DWORD code) {
   const auto found = errno_behind.find(code);
   return found != errno_behind.end() ? found->second : 0;

@@ -20,6 +20,10 @@ enum class Step {
 // end with `return FailWithErrno(e);`.
 BOOL FailWithErrno(int errno_value, Step step = Step::any);
 
+// Records a failure that no errno stands for (FormatMessageA then gives the
+// code's own text); returns FALSE.
+BOOL FailWithCode(DWORD code);
+
 // The errno behind this thread's last failure with `code`, 0 when none.
 int ErrnoBehind(DWORD code);
 

@@ -1,7 +1,11 @@
 #include "serial_port.h"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <set>
+#include <vector>
 
 #include "last_error.h"
 
@@ -12,13 +16,23 @@ namespace {
 // stray handle is refused instead of dereferenced. The program makes its
 // calls from one thread: the set needs no lock.
 std::set<SerialPort*>& OpenPorts() {
-  static std::set<SerialPort*> ports;
-  return ports;
+  // Never destroyed: the exit handler below reads it.
+  static std::set<SerialPort*>* ports = new std::set<SerialPort*>;
+  return *ports;
+}
+
+void CloseAllAtExit() {
+  std::vector<SerialPort*> ours;
+  for (SerialPort* port : OpenPorts())
+    if (port->owner == getpid()) ours.push_back(port);
+  for (SerialPort* port : ours) CloseHandle(port);
 }
 
 }  // namespace
 
 HANDLE AdoptPort(std::unique_ptr<SerialPort> port) {
+  static bool registered = false;
+  if (!registered) registered = std::atexit(CloseAllAtExit) == 0;
   SerialPort* raw = port.release();
   OpenPorts().insert(raw);
   return raw;

@@ -2,6 +2,8 @@
 // on it.
 #pragma once
 
+#include <sys/types.h>
+
 #include <memory>
 #include <string>
 
@@ -11,13 +13,16 @@ namespace win32 {
 
 struct SerialPort {
   int fd = -1;
-  std::string device;     // canonical path of the terminal
+  pid_t owner = -1;       // the process that opened it; a forked child does not hold it
+  std::string device;     // canonical path of the terminal, as opened
   std::string lock_file;  // our UUCP lock file, empty when none was written
   DCB dcb{};              // the last block applied, for what termios cannot tell
   COMMTIMEOUTS timeouts{};  // all 0 on a fresh port: reads and writes wait without limit
 };
 
-// Makes port reachable through the HANDLE returned.
+// Makes port reachable through the HANDLE returned. A port still open when
+// the process exits is closed then, as CloseHandle would: TIOCEXCL lives on
+// the terminal and would outlast us while anything else keeps it open.
 HANDLE AdoptPort(std::unique_ptr<SerialPort> port);
 
 // The port a handle stands for, or nullptr (with ERROR_INVALID_HANDLE

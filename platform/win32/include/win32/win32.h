@@ -16,6 +16,7 @@
 //   GetLastError     why the last call of this thread failed
 //   FormatMessageA   the system's own text for an error code
 //   QueryDosDeviceA  the device that a port name stands for
+//   GetFinalPathNameByHandleA  the device that an open port is
 //   WinMain          the program's entry point, which main() calls
 //
 // Port names
@@ -23,8 +24,13 @@
 //   A symbolic link $XDG_CONFIG_HOME/testrs232/ports/COMn (XDG_CONFIG_HOME
 //   defaulting to ~/.config) names the device; without one, COMn is
 //   /dev/ttyS<n-1>. A dangling link is not found, a looping one cannot be
-//   resolved. Nothing but a terminal (a character device that is a tty) is
-//   opened, and nothing is ever created or written at a port's path.
+//   resolved. Nothing but a serial line (a character device of the tty
+//   class) is opened, and nothing is ever created or written at a port's
+//   path. Not serial lines (ERROR_NOT_SUPPORTED): the operator's terminal
+//   /dev/tty, /dev/console, the virtual consoles /dev/tty0..63, /dev/ptmx
+//   and pseudo-terminal masters. A serial line that the system uses as its
+//   console (/sys/class/tty/console/active) is ERROR_DEVICE_IN_USE.
+//   Pseudo-terminal slaves are accepted: they are virtual cables.
 //
 // CreateFileA
 //   Takes only what a serial port takes: GENERIC_READ | GENERIC_WRITE, share
@@ -36,11 +42,15 @@
 // Exclusive use
 //   Share mode 0 means nobody else may use the port while we hold it,
 //   whichever convention the other program follows: a held flock(2), a live
-//   UUCP lock file LCK..<device> in /var/lock, /run/lock or /tmp, or
-//   TIOCEXCL make the port busy (ERROR_SHARING_VIOLATION). Holding a port we
-//   take all three ourselves, and CloseHandle gives them all back. The lock
-//   file is named as minicom names it: LCK..pts_3 for /dev/pts/3, with our
-//   pid as 10 ASCII digits and a newline; one whose pid is dead is replaced.
+//   UUCP lock file LCK..<device> in /run/lock (the system's lock directory,
+//   never /tmp), or TIOCEXCL make the port busy (ERROR_SHARING_VIOLATION).
+//   Holding a port we take all three ourselves (the lock file where the
+//   directory lets us write it), and CloseHandle gives them all back, as
+//   does the end of the process for a port still open then. The lock file
+//   is named as minicom names it: LCK..pts_3 for /dev/pts/3, with our pid as
+//   10 ASCII digits and a newline. Only a regular file with a live pid is a
+//   lock: one whose pid is dead is replaced, and anything else of that name
+//   is left alone without making the port busy (see uucp_lock.h).
 //
 // Line settings (BuildCommDCBA, SetCommState, GetCommState)
 //   BuildCommDCBA takes a port name alone, "COMn" with an optional ':' (the
@@ -85,6 +95,7 @@
 //   ERROR_SHARING_VIOLATION     another program holds the port
 //   ERROR_NOT_SUPPORTED         the device is not a serial port (not a tty)
 //   ERROR_CANT_RESOLVE_FILENAME the port's link loops
+//   ERROR_DEVICE_IN_USE         the device is the system's console
 //   ERROR_INVALID_HANDLE        the handle is none or not a port
 //   ERROR_INVALID_PARAMETER     a DCB or definition that cannot be applied
 //   ERROR_INSUFFICIENT_BUFFER   a text does not fit the buffer given
@@ -187,6 +198,7 @@ constexpr DWORD ERROR_NOT_SUPPORTED = 50;
 constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
 constexpr DWORD ERROR_CANT_RESOLVE_FILENAME = 1921;
+constexpr DWORD ERROR_DEVICE_IN_USE = 2404;
 
 // FormatMessageA
 constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x00001000;
@@ -218,6 +230,12 @@ DWORD WINAPI FormatMessageA(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, 
 // two NULs, into lpTargetPath; returns the count of bytes stored, 0 on
 // failure (a name that is not a port, a buffer too small).
 DWORD WINAPI QueryDosDeviceA(LPCSTR lpDeviceName, LPSTR lpTargetPath, DWORD ucchMax);
+// Writes the device that hFile was opened on ("/dev/pts/3"), as it was at
+// the open whatever the port map says since, NUL-terminated, into
+// lpszFilePath; returns its length. When cchFilePath is too small, returns
+// the size needed (with the NUL) and stores nothing; 0 on failure (not an
+// open port). dwFlags must be 0.
+DWORD WINAPI GetFinalPathNameByHandleA(HANDLE hFile, LPSTR lpszFilePath, DWORD cchFilePath, DWORD dwFlags);
 
 // Defined by the program; main() calls it with the program's own instance,
 // no previous instance, an empty command line and SW_SHOWNORMAL.

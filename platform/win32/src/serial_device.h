@@ -1,0 +1,23 @@
+// Which terminals are serial ports. The kernel's tty class holds more than
+// serial lines: the operator's own terminal, the consoles, the
+// pseudo-terminal multiplexer and masters. Opening those as a port would
+// put a terminal someone is using in raw mode, or take the system's console.
+#pragma once
+
+#include <sys/stat.h>
+
+namespace win32 {
+
+enum class DeviceKind {
+  serial_port,     // a serial line, or a pseudo-terminal slave (a virtual cable)
+  not_serial,      // anything else: not a terminal, or a terminal that is no line
+  system_console,  // a serial line that the system uses as its console
+};
+
+// Judged from what stat(2) says of the device, before it is opened.
+DeviceKind KindOfDevice(const struct stat& status);
+
+// A pseudo-terminal master however it was reached (it answers TIOCGPTN).
+bool IsPseudoTerminalMaster(int fd);
+
+}  // namespace win32
