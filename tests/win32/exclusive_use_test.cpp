@@ -125,17 +125,21 @@ TEST_F(ExclusiveUse, StaleLockFileIsReplaced) {
   EXPECT_FALSE(Exists(lock));
 }
 
-// An empty lock file is one being written, or the remains of a program
-// that died between creating and writing it: held at first, stale later.
-TEST_F(ExclusiveUse, EmptyLockFileHoldsOnlyWhileItCouldBeBeingWritten) {
+// An empty lock file may be one being written, or the remains of a program
+// that died between creating and writing it: it never holds the port, and
+// it is replaced once it can no longer be being written.
+TEST_F(ExclusiveUse, EmptyLockFileNeverHoldsThePort) {
   const std::string lock = LockFileOf(pty.Device());
   std::ofstream(lock).close();
-  EXPECT_EQ(OpenPort("COM4"), INVALID_HANDLE_VALUE);
-  EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+  HANDLE port = OpenPort("COM4");
+  ASSERT_NE(port, INVALID_HANDLE_VALUE) << GetLastError();
+  EXPECT_EQ(ReadFile(lock), "") << "a file that may be being written was replaced";
+  CloseHandle(port);
+  EXPECT_TRUE(Exists(lock));
 
   const timespec long_ago[2] = {{time(nullptr) - 60, 0}, {time(nullptr) - 60, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, lock.c_str(), long_ago, 0), 0);
-  HANDLE port = OpenPort("COM4");
+  port = OpenPort("COM4");
   ASSERT_NE(port, INVALID_HANDLE_VALUE) << GetLastError();
   EXPECT_EQ(std::stoi(ReadFile(lock)), getpid());
   CloseHandle(port);

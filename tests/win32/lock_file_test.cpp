@@ -119,6 +119,7 @@ TEST_P(LockJam, DoesNotKeepAnOrdinaryUserFromAFreePort) {
 }
 
 const std::string kLivePid = PidText(1);  // init: alive for as long as the system
+constexpr uid_t kAnotherUser = 4242;      // neither root nor nobody
 
 INSTANTIATE_TEST_SUITE_P(
     Planted, LockJam,
@@ -148,6 +149,20 @@ INSTANTIATE_TEST_SUITE_P(
                  const std::string content = RegularContent(t.target);
                  return TypeOf(t.lock) == S_IFLNK && content.size() == 11 && std::stoi(content) != getpid();
                }},
+        // Another user's file naming a process that is not theirs (init's).
+        JamRow{"AnotherUsersFileWithInitsPid",
+               [](LockFiles& t) {
+                 WriteFile(t.lock, kLivePid);
+                 ASSERT_EQ(chown(t.lock.c_str(), kAnotherUser, kAnotherUser), 0);
+               },
+               {}, false, [](LockFiles& t) { return RegularContent(t.lock) == kLivePid; }},
+        // An empty file kept fresh would otherwise look for ever like one being written.
+        JamRow{"AnotherUsersEmptyFile",
+               [](LockFiles& t) {
+                 WriteFile(t.lock, "");
+                 ASSERT_EQ(chown(t.lock.c_str(), kAnotherUser, kAnotherUser), 0);
+               },
+               {}, false, [](LockFiles& t) { return TypeOf(t.lock) == S_IFREG && RegularContent(t.lock).empty(); }},
         // Sticky /run/lock: nobody may not remove root's file.
         JamRow{"RootsStaleLock", [](LockFiles& t) { WriteFile(t.lock, PidText(DeadPid())); }, {}, false,
                [](LockFiles& t) { return TypeOf(t.lock) == S_IFREG; }},

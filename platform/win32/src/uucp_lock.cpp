@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace win32 {
@@ -22,7 +23,9 @@ namespace {
 constexpr char kLockDirectory[] = "/run/lock";
 
 // A file that holds no pid yet may be one that another program has just
-// created and is about to write: it is honoured for this long.
+// created and is about to write: it is not removed as stale before this
+// long. It never holds the port (anyone may keep an empty one fresh), and
+// flock and TIOCEXCL still keep that program from the port we then open.
 constexpr time_t kWritingSeconds = 10;
 
 enum class Found { nothing, live, stale, not_a_lock };
@@ -70,6 +73,15 @@ bool Same(const LockFileIdentity& a, const LockFileIdentity& b) {
 
 bool Alive(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
 
+// The lock directory is writable by all: a pid is only the word of the
+// user whose process it is (or of root), or anyone could name init's.
+bool ClaimedByItsOwner(pid_t pid, uid_t file_owner) {
+  if (file_owner == 0) return true;
+  struct stat process {};
+  if (stat(("/proc/" + std::to_string(pid)).c_str(), &process) != 0) return true;  // no /proc: the convention alone
+  return process.st_uid == file_owner;
+}
+
 Look LookAt(const std::string& path) {
   Look look;
   struct stat named {};
@@ -97,10 +109,12 @@ Look LookAt(const std::string& path) {
     return look;
   }
   look.identity = IdentityOf(opened, pid);
-  if (pid != 0) {
-    look.found = Alive(pid) ? Found::live : Found::stale;
+  if (pid != 0 && Alive(pid)) {
+    look.found = ClaimedByItsOwner(pid, opened.st_uid) ? Found::live : Found::not_a_lock;
+  } else if (pid != 0) {
+    look.found = Found::stale;
   } else {
-    look.found = time(nullptr) - opened.st_mtime > kWritingSeconds ? Found::stale : Found::live;
+    look.found = time(nullptr) - opened.st_mtime > kWritingSeconds ? Found::stale : Found::not_a_lock;
   }
   return look;
 }
