@@ -1,8 +1,8 @@
-# make install: the program, its desktop entry and its icon, under
+# make install: the window, testrs232-ports, the window's desktop entry and its icon, under
 # CMAKE_INSTALL_PREFIX (DESTDIR honoured, as for every cmake --install).
 include(GNUInstallDirs)
 
-install(TARGETS testrs232 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS testrs232 testrs232-ports RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/dist/testrs232.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/dist/testrs232.svg

@@ -1,5 +1,6 @@
-"""A virtual null-modem cable between two COM ports of a port map, and the
-far end of it, which the test drives like the equipment on the other side."""
+"""A virtual null-modem cable from a COM port of a port map (mapped by
+testrs232-ports) to a far end, which the test drives like the equipment on
+the other side."""
 
 import os
 import select
@@ -15,11 +16,13 @@ SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "
 
 
 class NullModem:
-    def __init__(self, ports_dir, near, far):
-        """Cables `near` (a COM port) to `far`; `far_end()` gives the
-        other side to drive."""
-        self.links = (os.path.join(ports_dir, near), os.path.join(ports_dir, far))
-        self.process = subprocess.Popen([os.path.join(SCRIPTS, "null-modem"), ports_dir, near, far],
+    def __init__(self, config_home, near, far):
+        """Cables `near` (a COM port of the map in `config_home`) to `far`
+        (a path); `far_end()` gives the other side to drive."""
+        self.links = (os.path.join(config_home, "testrs232", "ports", near), far)
+        environment = dict(os.environ, XDG_CONFIG_HOME=config_home,
+                           TESTRS232_PORTS=os.path.join(os.environ["TESTRS232_BUILD_DIR"], "testrs232-ports"))
+        self.process = subprocess.Popen([os.path.join(SCRIPTS, "null-modem"), near, far], env=environment,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                         start_new_session=True)
         wait_until(lambda: all(os.path.islink(link) for link in self.links) or self._ended(),
@@ -31,7 +34,7 @@ class NullModem:
         return self.process.poll() is not None
 
     def far_end(self):
-        return FarEnd(self.links[1], os.readlink(self.links[0]))
+        return FarEnd(self.links[1], os.path.realpath(self.links[0]))
 
     def close(self):
         if not self._ended():

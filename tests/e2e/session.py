@@ -46,7 +46,7 @@ class Session(unittest.TestCase):
 
     def cable(self, port):
         """A null-modem cable from `port` to a far end; gives the far end."""
-        cable = NullModem(self.ports, port, "far-end")
+        cable = NullModem(self.home, port, os.path.join(self.home, "far-end"))
         self.addCleanup(cable.close)
         far = cable.far_end()
         self.addCleanup(far.close)

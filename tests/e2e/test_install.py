@@ -1,5 +1,6 @@
-"""`make install` into a staging directory (DESTDIR): the program, a desktop
-entry that desktop-file-validate accepts, and the icon it names."""
+"""`make install` into a staging directory (DESTDIR): the window and
+testrs232-ports, a desktop entry that desktop-file-validate accepts, and the
+icon it names."""
 
 import configparser
 import os
@@ -24,8 +25,13 @@ class Install(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         root = stage + PREFIX
 
-        program = os.path.join(root, "bin", "testrs232")
-        self.assertTrue(os.path.isfile(program) and os.access(program, os.X_OK), program)
+        for name in ("testrs232", "testrs232-ports"):
+            program = os.path.join(root, "bin", name)
+            self.assertTrue(os.path.isfile(program) and os.access(program, os.X_OK), program)
+        listing = subprocess.run([os.path.join(root, "bin", "testrs232-ports"), "--help"], capture_output=True,
+                                 text=True, timeout=30)
+        self.assertEqual(listing.returncode, 0, listing.stderr)
+        self.assertIn("testrs232-ports COMn", listing.stdout)
 
         entry = os.path.join(root, "share", "applications", "testrs232.desktop")
         check = subprocess.run(["desktop-file-validate", entry], capture_output=True, text=True, timeout=30)

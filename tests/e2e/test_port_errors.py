@@ -10,11 +10,11 @@ from testrs232_window import GREEN
 
 
 class PortErrors(Session):
-    def assert_refused(self, window, unchecked, step, port, device, reason):
+    def assert_refused(self, window, unchecked, step, port, device, *reasons):
         box = window.wait_message()
         self.shot(step, whole_screen=True)
         text = window.read_message(box)
-        for part in (port, device, reason):
+        for part in (port, device) + reasons:
             self.assertIn(part, text)
         window.dismiss_message(box)
         screen = self.x.screenshot()
@@ -32,8 +32,10 @@ class PortErrors(Session):
                 holder = Holder(argv, far.near_device)
                 try:
                     window.click("OK_init")
+                    # The holder is named: the program that took the lock, and its pid.
                     self.assert_refused(window, unchecked, "held-by-" + name, "COM1", far.near_device,
-                                        "déjà utilisé par un autre programme")
+                                        "déjà utilisé par un autre programme",
+                                        "%s (pid %d)" % (argv[0], holder.process.pid))
                 finally:
                     holder.release()
 

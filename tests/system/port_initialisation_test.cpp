@@ -222,6 +222,8 @@ TEST_F(PortInitialisationTest, TheSystemsSerialConsoleIsRefusedWithItsOwnReason)
   const std::string& message = messages.Messages()[0];
   EXPECT_NE(message.find("COM1 (" + line + ")"), std::string::npos) << message;
   EXPECT_NE(message.find("console du système"), std::string::npos) << message;
+  // Another port is wanted: the serial devices present are given.
+  EXPECT_NE(message.find(" présent"), std::string::npos) << message;
 }
 
 // Another program holds the port with flock; once it lets go, "OK" opens.

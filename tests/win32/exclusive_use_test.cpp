@@ -20,7 +20,7 @@
 #include <sstream>
 
 #include "tests/support/pty_port.h"
-#include "tests/win32/child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/win32/open_port.h"
 #include "tests/win32/peer_program.h"
 

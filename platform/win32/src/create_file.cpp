@@ -1,6 +1,5 @@
 // CreateFileA and CloseHandle for serial ports.
 #include <fcntl.h>
-#include <limits.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include "exclusive_use.h"
 #include "last_error.h"
 #include "port_names.h"
+#include "serial_check.h"
 #include "serial_device.h"
 #include "serial_port.h"
 
@@ -35,24 +35,14 @@ DCB InitialDcb(const termios& settings) {
   return win32::DcbFromTermios(settings, base);
 }
 
-// What OpenTerminal gives for the system's console, which has its own reason.
-constexpr int kSystemConsole = INT_MIN;
-
 // Opens device as a terminal; returns the fd, -errno or kSystemConsole.
 int OpenTerminal(const std::string& device) {
   // Looked at before the open, so that nothing but a serial line is ever
   // opened (no file, FIFO, directory, other device or console behind a
   // port name).
   struct stat status {};
-  if (stat(device.c_str(), &status) != 0) return -errno;
-  switch (win32::KindOfDevice(status)) {
-    case win32::DeviceKind::not_serial:
-      return -ENOTTY;
-    case win32::DeviceKind::system_console:
-      return kSystemConsole;
-    case win32::DeviceKind::serial_port:
-      break;
-  }
+  if (const int refusal = win32::RefusalBeforeOpen(device, status); refusal != 0)
+    return refusal == win32::kSystemConsole ? win32::kSystemConsole : -refusal;
 
   // O_NONBLOCK: never wait for carrier; reads and writes wait in poll.
   // EIO means nothing behind the node, wherever it comes: no such port
@@ -74,7 +64,7 @@ int OpenTerminal(const std::string& device) {
   const win32::DeviceKind opened = win32::KindOfDevice(status);
   if (opened != win32::DeviceKind::serial_port || win32::IsPseudoTerminalMaster(fd)) {
     close(fd);
-    return opened == win32::DeviceKind::system_console ? kSystemConsole : -ENOTTY;
+    return opened == win32::DeviceKind::system_console ? win32::kSystemConsole : -ENOTTY;
   }
   return fd;
 }
@@ -93,7 +83,7 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
   if (device.error != 0) return FailOpen(device.error);
 
   const int fd = OpenTerminal(device.path);
-  if (fd == kSystemConsole) {
+  if (fd == win32::kSystemConsole) {
     win32::FailWithCode(ERROR_DEVICE_IN_USE);
     return INVALID_HANDLE_VALUE;
   }

@@ -34,6 +34,7 @@ constexpr ErrnoRow kErrnoTable[] = {
     {ENOTTY, Step::any, ERROR_NOT_SUPPORTED},
     {EISDIR, Step::any, ERROR_NOT_SUPPORTED},
     {ELOOP, Step::any, ERROR_CANT_RESOLVE_FILENAME},
+    {EEXIST, Step::any, ERROR_FILE_EXISTS},
     {EBADF, Step::any, ERROR_INVALID_HANDLE},
     {EINVAL, Step::any, ERROR_INVALID_PARAMETER},
     {ERANGE, Step::any, ERROR_INSUFFICIENT_BUFFER},
@@ -43,19 +44,19 @@ constexpr ErrnoRow kErrnoTable[] = {
     {ESHUTDOWN, Step::any, ERROR_BAD_UNIT},
 };
 
-DWORD CodeFor(int errno_value, Step step) {
-  for (const ErrnoRow& row : kErrnoTable)
-    if (row.errno_value == errno_value && (row.step == Step::any || row.step == step)) return row.code;
-  return ERROR_GEN_FAILURE;
-}
-
 thread_local DWORD last_code = ERROR_SUCCESS;
 thread_local std::map<DWORD, int> errno_behind;
 
 }  // namespace
 
+DWORD ErrorCodeForErrno(int errno_value, Step step) {
+  for (const ErrnoRow& row : kErrnoTable)
+    if (row.errno_value == errno_value && (row.step == Step::any || row.step == step)) return row.code;
+  return ERROR_GEN_FAILURE;
+}
+
 BOOL FailWithErrno(int errno_value, Step step) {
-  last_code = CodeFor(errno_value, step);
+  last_code = ErrorCodeForErrno(errno_value, step);
   errno_behind[last_code] = errno_value;
   return FALSE;
 }

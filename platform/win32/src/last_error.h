@@ -15,6 +15,11 @@ enum class Step {
   taking,   // taking the port for our use alone (flock, TIOCEXCL, lock file)
 };
 
+// The code for errno_value met at `step`, from the one table of errno
+// values; for a result that is no failure of the call (a port map entry
+// that leads nowhere).
+DWORD ErrorCodeForErrno(int errno_value, Step step = Step::any);
+
 // Records errno_value, met at `step`, as the reason of the failing call,
 // through the one table of errno values; returns FALSE so that a call can
 // end with `return FailWithErrno(e);`.

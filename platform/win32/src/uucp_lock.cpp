@@ -288,4 +288,9 @@ void GiveBackLockFile(const std::string& lock_file) {
               files.end());
 }
 
+int LockFileOwner(const std::string& device) {
+  const Look look = LookAt(std::string(kLockDirectory) + "/" + LockFileName(device));
+  return look.found == Found::live ? look.identity.pid : 0;
+}
+
 }  // namespace win32

@@ -59,4 +59,8 @@ LockFileIdentity IdentityOf(const struct stat& status, pid_t pid);
 // moved (EPERM: another user's, in the sticky directory).
 int RemoveIfStillTheSame(const std::string& path, const LockFileIdentity& judged);
 
+// The pid in device's live lock file, by the rules TakeLockFile judges it;
+// 0 when there is none or it names no process.
+int LockFileOwner(const std::string& device);
+
 }  // namespace win32

@@ -19,6 +19,15 @@
 //   GetFinalPathNameByHandleA  the device that an open port is
 //   WinMain          the program's entry point, which main() calls
 //
+//   This layer's own calls, which Windows spells otherwise or not at all
+//   (namespace win32, at the end of this header):
+//   ListSerialDevices     the serial devices present, as the kernel shows them
+//   FindPortHolders       who holds a device, as far as we may see
+//   CheckSerialDevice     whether CreateFileA would take a device as a port
+//   DescribePortMapEntry  where COMn leads, and by what
+//   MapPort, UnmapPort    write or remove our own link COMn in the port map
+//   OtherPortMapEntries   what else is in the port map's folder
+//
 // Port names
 //   "COMn" (any case, n >= 1, no leading zero); any other name is not found.
 //   A symbolic link $XDG_CONFIG_HOME/testrs232/ports/COMn (XDG_CONFIG_HOME
@@ -94,6 +103,7 @@
 //   ERROR_ACCESS_DENIED         the device exists but we may not open it
 //   ERROR_SHARING_VIOLATION     another program holds the port
 //   ERROR_NOT_SUPPORTED         the device is not a serial port (not a tty)
+//   ERROR_FILE_EXISTS           the port map holds something else than our link
 //   ERROR_CANT_RESOLVE_FILENAME the port's link loops
 //   ERROR_DEVICE_IN_USE         the device is the system's console
 //   ERROR_INVALID_HANDLE        the handle is none or not a port
@@ -195,6 +205,7 @@ constexpr DWORD ERROR_BAD_UNIT = 20;
 constexpr DWORD ERROR_GEN_FAILURE = 31;
 constexpr DWORD ERROR_SHARING_VIOLATION = 32;
 constexpr DWORD ERROR_NOT_SUPPORTED = 50;
+constexpr DWORD ERROR_FILE_EXISTS = 80;
 constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
 constexpr DWORD ERROR_CANT_RESOLVE_FILENAME = 1921;
@@ -241,3 +252,108 @@ DWORD WINAPI GetFinalPathNameByHandleA(HANDLE hFile, LPSTR lpszFilePath, DWORD c
 // no previous instance, an empty command line and SW_SHOWNORMAL.
 constexpr int SW_SHOWNORMAL = 1;
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
+
+// ---------------------------------------------------------------------------
+// This layer's own calls: Linux keeps no registry of ports, so what Windows
+// would find in its device manager is read from sysfs and /proc here.
+// Nothing below opens or probes a device.
+#include <string>
+#include <vector>
+
+namespace win32 {
+
+// Where the kernel's views are mounted; other roots serve tests that need
+// devices this machine lacks.
+struct DeviceRoots {
+  std::string sys = "/sys";
+  std::string dev = "/dev";
+};
+
+// A serial device present. USB members are empty for other buses.
+struct SerialDeviceInfo {
+  std::string name;          // "ttyUSB0"
+  std::string device;        // "/dev/ttyUSB0"
+  std::string driver;        // "ftdi_sio", "cdc_acm", "serial" (8250 on PnP)
+  std::string bus;           // "usb", "pnp", "platform", "pci", ...
+  std::string vendor_id;     // "0403"
+  std::string product_id;    // "6001"
+  std::string manufacturer;  // "FTDI"
+  std::string product;       // "FT232R USB UART"
+  std::string serial;        // "A12345"
+  std::string by_id;         // "/dev/serial/by-id/usb-FTDI_..."; empty without udev
+};
+
+// ListSerialDevices
+//   Every tty of /sys/class/tty with a device behind it (a driver bound to
+//   hardware: UART, USB adapter, gadget), in natural order (ttyS2 before
+//   ttyS10). Left out: a ttyS whose UART is absent (type or uartclk 0) and
+//   the system console (/sys/class/tty/console/active), which no port
+//   takes. For USB, the identity is the USB device's, above the interface
+//   the tty hangs on. by_id is the /dev/serial/by-id link that udev made
+//   for it, if any. An unreadable sysfs gives an empty list.
+std::vector<SerialDeviceInfo> ListSerialDevices(const DeviceRoots& roots = {});
+
+// Someone else who holds a device open or locked.
+struct PortHolderInfo {
+  DWORD pid = 0;
+  std::string program;  // /proc/<pid>/comm: "picocom", "ModemManager"
+  bool lock_file = false;  // its pid is in the device's live UUCP lock file
+  bool flock = false;      // it holds a lock on the device (/proc/locks)
+  bool open = false;       // it has the device open (/proc/<pid>/fd)
+};
+
+// FindPortHolders
+//   The processes other than ours that hold device (a path; links are
+//   followed), by pid order, from what an unprivileged user may see: the
+//   lock file, /proc/locks (flock and POSIX locks, matched by the device
+//   node's inode) and the descriptors of the processes we may inspect. Those
+//   of another user show only through a lock; none may show at all.
+std::vector<PortHolderInfo> FindPortHolders(const std::string& device);
+
+// CheckSerialDevice
+//   Whether CreateFileA would take device (a path; links are followed) as
+//   a serial port, by the checks it makes before opening, without opening
+//   anything. FALSE with GetLastError: ERROR_FILE_NOT_FOUND (missing, or a
+//   ttyS with no UART), ERROR_NOT_SUPPORTED (not a serial line),
+//   ERROR_DEVICE_IN_USE (the system's console), ERROR_CANT_RESOLVE_FILENAME
+//   (a looping link), ERROR_ACCESS_DENIED (a serial line that we may not
+//   open).
+BOOL CheckSerialDevice(const std::string& device);
+
+// Where COMn leads.
+struct PortMapEntryInfo {
+  enum Kind { kDefault, kLink, kForeign };
+  Kind kind = kDefault;  // no entry, our link, or something else of that name
+  std::string entry;     // the entry's path in the map; empty without a home
+  std::string link;      // the link's text, as it was written (kLink)
+  std::string device;    // what COMn opens: the device the link resolves to,
+                         // or /dev/ttyS<n-1>; empty when it leads nowhere
+  DWORD error = ERROR_SUCCESS;  // why it leads nowhere (dangling, looping)
+};
+
+// DescribePortMapEntry: COMn's entry, as CreateFileA would read it now.
+PortMapEntryInfo DescribePortMapEntry(unsigned number);
+
+// MapPort
+//   Makes the map's entry COMn a symbolic link to target, kept as given
+//   (a by-id name stays one; a relative path is taken from the current
+//   directory), replacing only an earlier link of ours; the
+//   map's folder is made if missing. The target is not checked here.
+//   FALSE with GetLastError: ERROR_FILE_EXISTS when the entry is anything
+//   but a link (left as it is), ERROR_FILE_NOT_FOUND without a home,
+//   ERROR_ACCESS_DENIED, ERROR_INVALID_PARAMETER (number 0).
+BOOL MapPort(unsigned number, const std::string& target);
+
+// UnmapPort: removes our link COMn, so that COMn is /dev/ttyS<n-1> again;
+//   TRUE when there was none. ERROR_FILE_EXISTS when the entry is anything
+//   but a link (left as it is).
+BOOL UnmapPort(unsigned number);
+
+// The map's folder, $XDG_CONFIG_HOME/testrs232/ports; empty without a home.
+std::string PortMapFolder();
+
+// The names in the map's folder that are not a link COMn (n >= 1) of ours,
+// sorted: files and folders named COMn, and anything of another name.
+std::vector<std::string> OtherPortMapEntries();
+
+}  // namespace win32

@@ -1,4 +1,4 @@
-#include "tests/win32/child_process.h"
+#include "tests/support/child_process.h"
 
 #include <grp.h>
 #include <sys/wait.h>

@@ -1,0 +1,192 @@
+#include "ports/ports_command.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "win32/win32.h"
+#include "serial/port_words.h"
+#include "serial/ports_found.h"
+
+namespace {
+
+std::string PortName(unsigned number) { return "COM" + std::to_string(number); }
+
+std::string DefaultDevice(unsigned number) { return "/dev/ttyS" + std::to_string(number - 1); }
+
+// The system's own words for the last failure, in brackets.
+std::string SystemReason(DWORD error) {
+  char text[512];
+  if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                     sizeof text, nullptr) == 0)
+    return {};
+  return std::string(" [") + text + "]";
+}
+
+// What is at device: the checks of the window's "OK", and the list.
+std::string WhatIsThere(const std::string& device, const std::vector<DevicePresent>& present) {
+  const BOOL usable = win32::CheckSerialDevice(device);
+  const DWORD error = usable ? ERROR_SUCCESS : GetLastError();
+  std::string what;
+  const auto found = std::find_if(present.begin(), present.end(),
+                                  [&](const DevicePresent& d) { return d.info.device == device; });
+  if (found != present.end()) {
+    what = DeviceWhat(found->info);
+  } else if (device.compare(0, 9, "/dev/pts/") == 0) {
+    what = "pseudo-terminal";
+  } else {
+    what = "terminal";
+  }
+  switch (error) {
+    case ERROR_SUCCESS:
+      return what;
+    case ERROR_ACCESS_DENIED:
+      return what + ", accès refusé (groupe « dialout »)";
+    case ERROR_NOT_SUPPORTED:
+      return "pas un port série";
+    case ERROR_DEVICE_IN_USE:
+      return "la console du système, que la fenêtre n'ouvre pas";
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return "le lien forme une boucle";
+    default:
+      return "aucun port série à cet emplacement";
+  }
+}
+
+std::string PortLine(unsigned number, const std::vector<DevicePresent>& present) {
+  const win32::PortMapEntryInfo entry = win32::DescribePortMapEntry(number);
+  const std::string port = PortName(number);
+  switch (entry.kind) {
+    case win32::PortMapEntryInfo::kForeign:
+      return port + " : " + entry.entry + " n'est pas un lien de testrs232-ports ; laissé tel quel, " + port +
+             " n'y mène à aucun port série";
+    case win32::PortMapEntryInfo::kDefault:
+      return port + " → " + entry.device + " (par défaut) : " + WhatIsThere(entry.device, present);
+    case win32::PortMapEntryInfo::kLink:
+      break;
+  }
+  std::string line = port + " → " + entry.link;
+  if (entry.device.empty()) {
+    const char* why = entry.error == ERROR_CANT_RESOLVE_FILENAME ? "le lien forme une boucle"
+                                                                 : "aucun port série à cet emplacement";
+    return line + " : " + why;
+  }
+  if (entry.device != entry.link) line += ", soit " + entry.device;
+  return line + " : " + WhatIsThere(entry.device, present);
+}
+
+// COMn of ours beyond COM4, which the window does not offer but the map
+// may hold.
+std::vector<unsigned> FurtherPorts() {
+  std::vector<unsigned> further;
+  for (unsigned n = kLastPort + 1; n <= 64; ++n) {
+    if (win32::DescribePortMapEntry(n).kind == win32::PortMapEntryInfo::kLink) further.push_back(n);
+  }
+  return further;
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+}  // namespace
+
+int ListPorts(std::ostream& out) {
+  const std::vector<DevicePresent> present = SerialDevicesPresent();
+  for (unsigned n = kFirstPort; n <= kLastPort; ++n) out << PortLine(n, present) << "\n";
+  for (unsigned n : FurtherPorts()) out << PortLine(n, present) << " (la fenêtre n'offre que COM1 à COM4)\n";
+
+  std::vector<const DevicePresent*> unmapped;
+  for (const DevicePresent& device : present) {
+    if (device.ports.empty()) unmapped.push_back(&device);
+  }
+  out << "\n";
+  if (present.empty()) {
+    out << DevicesPresentText("COM1", present) << "\n";
+  } else if (unmapped.empty()) {
+    out << "Aucun autre port série n'est présent.\n";
+  } else {
+    out << (unmapped.size() == 1 ? "Port série présent sans COM :\n" : "Ports série présents sans COM :\n");
+    for (const DevicePresent* device : unmapped) out << "    " << DeviceLine(*device) << "\n";
+    out << "Pour en faire un port : testrs232-ports COMn PÉRIPHÉRIQUE\n";
+  }
+
+  // COM1 to COM4 have said so on their own line.
+  std::vector<std::string> others;
+  for (const std::string& name : win32::OtherPortMapEntries()) {
+    bool listed = false;
+    for (unsigned n = kFirstPort; n <= kLastPort; ++n) listed = listed || name == PortName(n);
+    if (!listed) others.push_back(name);
+  }
+  if (!others.empty())
+    out << "\nDans " << win32::PortMapFolder() << (others.size() == 1 ? ", laissé tel quel" : ", laissés tels quels")
+        << " (pas un lien de testrs232-ports) : " << Joined(others) << "\n";
+  return kDone;
+}
+
+int MapPortTo(unsigned number, const std::string& device, std::ostream& out, std::ostream& err) {
+  const std::string port = PortName(number);
+  if (!win32::CheckSerialDevice(device)) {
+    const DWORD error = GetLastError();
+    if (error != ERROR_ACCESS_DENIED) {
+      err << "testrs232-ports : " << port << " n'est pas changé. Impossible d'utiliser " << device << " : "
+          << OpenReasonText(error) << SystemReason(error) << "\n";
+      if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NOT_SUPPORTED || error == ERROR_DEVICE_IN_USE)
+        err << DevicesPresentText(port, SerialDevicesPresent()) << "\n";
+      return kRefused;
+    }
+  }
+  if (!win32::MapPort(number, device)) {
+    const DWORD error = GetLastError();
+    const win32::PortMapEntryInfo entry = win32::DescribePortMapEntry(number);
+    if (error == ERROR_FILE_EXISTS) {
+      err << "testrs232-ports : " << entry.entry << " n'est pas un lien de testrs232-ports ; il est laissé tel quel et "
+          << port << " n'est pas changé. Retirez-le vous-même s'il ne sert plus.\n";
+    } else {
+      err << "testrs232-ports : impossible d'écrire " << entry.entry << SystemReason(error) << " ; " << port
+          << " n'est pas changé.\n";
+    }
+    return kRefused;
+  }
+  out << PortLine(number, SerialDevicesPresent()) << "\n";
+  if (!win32::CheckSerialDevice(device) && GetLastError() == ERROR_ACCESS_DENIED)
+    out << "Attention : " << OpenReasonText(ERROR_ACCESS_DENIED) << "\n";
+  return kDone;
+}
+
+int ResetPort(unsigned number, std::ostream& out, std::ostream& err) {
+  const std::string port = PortName(number);
+  if (!win32::UnmapPort(number)) {
+    const DWORD error = GetLastError();
+    const win32::PortMapEntryInfo entry = win32::DescribePortMapEntry(number);
+    if (error == ERROR_FILE_EXISTS) {
+      err << "testrs232-ports : " << entry.entry << " n'est pas un lien de testrs232-ports ; il est laissé tel quel et "
+          << port << " ne revient pas à " << DefaultDevice(number) << ". Retirez-le vous-même s'il ne sert plus.\n";
+    } else {
+      err << "testrs232-ports : impossible de retirer " << entry.entry << SystemReason(error) << " ; " << port
+          << " n'est pas changé.\n";
+    }
+    return kRefused;
+  }
+  out << PortLine(number, SerialDevicesPresent()) << "\n";
+  return kDone;
+}
+
+void ShowHelp(std::ostream& out) {
+  out << "Usage : testrs232-ports                      liste les ports et les périphériques série\n"
+         "        testrs232-ports COMn PÉRIPHÉRIQUE    COMn mène désormais à PÉRIPHÉRIQUE\n"
+         "        testrs232-ports --reset COMn         COMn revient à /dev/ttyS<n-1>\n"
+         "        testrs232-ports --help               cette aide\n"
+         "\n"
+         "Les ports COM1 à COM4 de la fenêtre TestRS232 mènent par défaut à /dev/ttyS0 à /dev/ttyS3.\n"
+         "Pour un adaptateur USB, faites de COMn un lien vers lui, de préférence sous son nom\n"
+         "/dev/serial/by-id/…, qui ne change pas d'une prise USB à l'autre :\n"
+         "    testrs232-ports COM1 /dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A12345-if00-port0\n"
+         "PÉRIPHÉRIQUE doit être un port série (les mêmes contrôles que le bouton « OK » de la fenêtre) ;\n"
+         "un nom sans « / » est pris dans /dev (ttyUSB0 : /dev/ttyUSB0).\n"
+         "Les liens sont rangés dans $XDG_CONFIG_HOME/testrs232/ports (~/.config/testrs232/ports par\n"
+         "défaut) ; testrs232-ports n'y touche qu'à ses propres liens COMn.\n"
+         "\n"
+         "Code de sortie : 0 fait, 1 refusé (rien n'est changé), 2 mauvais usage.\n";
+}

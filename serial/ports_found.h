@@ -1,0 +1,26 @@
+// The serial devices present, and which port of the map leads to each:
+// what the window's messages and testrs232-ports show. No Qt here.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "win32/win32.h"
+
+// The ports the window offers.
+constexpr unsigned kFirstPort = 1;
+constexpr unsigned kLastPort = 4;
+
+struct DevicePresent {
+  win32::SerialDeviceInfo info;
+  std::vector<unsigned> ports;  // n of each COM1..COM4 that leads to it now
+  // (the map's links are resolved, so a by-id link counts)
+};
+
+// The one list of serial devices present, in the kernel's natural order.
+std::vector<DevicePresent> SerialDevicesPresent();
+
+// Tests of the window only, which the virtual machine cannot run: the
+// devices of a sysfs-shaped tree of the test's own instead of this
+// machine's.
+void UseDeviceRootsForTests(const win32::DeviceRoots& roots);

@@ -1,0 +1,164 @@
+// "OK" on a port it cannot use says where to go next: who holds a busy
+// port (by name and pid), what to do about ModemManager, and for a port
+// that leads nowhere, the serial devices present and the command that maps
+// one of them.
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "serial/ports_found.h"
+#include "tests/support/child_process.h"
+#include "tests/support/port_holder.h"
+#include "tests/support/sysfs_tree.h"
+#include "tests/system/window_fixture.h"
+
+namespace {
+
+struct Holding {
+  const char* name;
+  const char* program;
+  HoldBy way;
+};
+
+void PrintTo(const Holding& row, std::ostream* out) { *out << row.name; }
+
+class BusyPortTest : public WindowTest, public ::testing::WithParamInterface<Holding> {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    com1 = std::make_unique<PtyPort>(ports, 1);
+  }
+  void TearDown() override {
+    unlink(LockFilePath(com1->Device()).c_str());
+    WindowTest::TearDown();
+  }
+  std::unique_ptr<PtyPort> com1;
+};
+
+TEST_P(BusyPortTest, TheMessageNamesTheHolderAndItsPid) {
+  const Holding& h = GetParam();
+  if (h.way == HoldBy::kLockFile && access("/run/lock", W_OK) != 0) GTEST_SKIP() << "/run/lock is not writable";
+  HoldingChild holder([&] { HoldAs(h.program, h.way, *com1); });
+  OpenWithSpeed(0);
+
+  EXPECT_EQ(Port_com, nullptr);
+  ExpectInitialised(false);
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  const std::string& message = messages.Messages()[0];
+  EXPECT_NE(message.find("déjà utilisé"), std::string::npos) << message;
+  const std::string named = std::string(h.program) + " (pid " + std::to_string(holder.Pid()) + ")";
+  EXPECT_NE(message.find("tenu par " + named + "."), std::string::npos) << message;
+  const bool remedy = message.find("ID_MM_DEVICE_IGNORE") != std::string::npos &&
+                      message.find("systemctl stop ModemManager") != std::string::npos;
+  EXPECT_EQ(remedy, std::string(h.program) == "ModemManager") << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, BusyPortTest,
+                         ::testing::Values(Holding{"Flock", "porteur-essai", HoldBy::kFlock},
+                                           Holding{"LockFile", "porteur-essai", HoldBy::kLockFile},
+                                           Holding{"Exclusive", "porteur-essai", HoldBy::kExclusive},
+                                           Holding{"ModemManager", "ModemManager", HoldBy::kExclusive}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Another user's program holding the port shows nowhere that we may read:
+// the test runs itself again as "nobody" against a pseudo-terminal that
+// root holds with TIOCEXCL and that anyone may open.
+struct DropPrivileges {
+  DropPrivileges() {
+    if (std::getenv("TESTRS232_HELD_DEVICE") == nullptr) return;
+    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(3);
+  }
+} drop_privileges;
+
+class BusyPortOfAnotherUserTest : public WindowTest {};
+
+TEST_F(BusyPortOfAnotherUserTest, SaysThatNobodyCanBeSeen) {
+  if (const char* device = std::getenv("TESTRS232_HELD_DEVICE")) {
+    ports.Map(1, device);
+    OpenWithSpeed(0);
+    EXPECT_EQ(Port_com, nullptr);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_NE(messages.Messages()[0].find("déjà utilisé"), std::string::npos) << messages.Messages()[0];
+    EXPECT_NE(messages.Messages()[0].find("Aucun programme visible ne le tient"), std::string::npos)
+        << messages.Messages()[0];
+    return;
+  }
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to hold a port as another user than nobody";
+  PtyPort port(ports, 1);
+  ASSERT_EQ(chmod(port.Device().c_str(), 0666), 0);
+  HoldingChild holder([&] { HoldAs("porteur-essai", HoldBy::kExclusive, port); });
+  const std::string command = "TESTRS232_HELD_DEVICE=" + port.Device() + " /proc/" + std::to_string(getpid()) +
+                              "/exe --gtest_filter=BusyPortOfAnotherUserTest.*";
+  const int status = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "as nobody: status " << status;
+}
+
+// The window does not run in the virtual machine, so the devices present
+// come from a sysfs-shaped tree of the test's own here; the guest shows
+// the kernel's own view of the same adapters to the serial layer.
+class DevicesPresentTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    UseDeviceRootsForTests(tree.Roots());
+  }
+  void TearDown() override {
+    UseDeviceRootsForTests({});
+    WindowTest::TearDown();
+  }
+  std::string OpenCom1AndTell() {
+    OpenWithSpeed(0);
+    EXPECT_EQ(Port_com, nullptr);
+    ExpectInitialised(false);
+    return messages.Messages().size() == 1 ? messages.Messages()[0] : std::string("(no single message)");
+  }
+  SysfsTree tree;
+};
+
+TEST_F(DevicesPresentTest, AMissingPortListsThemAndGivesTheCommandThatMapsOne) {
+  tree.AddUart("ttyS0", "0", "1843200", false);
+  tree.AddUart("ttyS1", "4", "1843200", false);
+  tree.AddUsbAdapter({"ttyUSB0", "ftdi_sio", "0403", "6001", "FTDI", "FT232R USB UART", "A12345"});
+  tree.AddByIdLink("usb-FTDI_FT232R_USB_UART_A12345-if00-port0", "ttyUSB0");
+  const std::string dev = tree.Roots().dev;
+  ports.Map(2, dev + "/ttyS1");
+
+  const std::string message = OpenCom1AndTell();
+  EXPECT_NE(message.find("aucun périphérique"), std::string::npos) << message;
+  EXPECT_NE(message.find("Ports série présents :"), std::string::npos) << message;
+  EXPECT_NE(message.find(dev + "/ttyS1 : port série (pilote serial, pnp) ; déjà COM2"), std::string::npos) << message;
+  const std::string by_id = dev + "/serial/by-id/usb-FTDI_FT232R_USB_UART_A12345-if00-port0";
+  EXPECT_NE(message.find(dev + "/ttyUSB0 : FT232R USB UART (FTDI, 0403:6001, n° de série A12345), alias " + by_id),
+            std::string::npos)
+      << message;
+  EXPECT_EQ(message.find("ttyS0"), std::string::npos) << "a ttyS with no UART is not present: " << message;
+  // The example is the device that no port leads to yet, by its lasting name.
+  EXPECT_NE(message.find("mène à l'un d'eux, par exemple : testrs232-ports COM1 " + by_id), std::string::npos)
+      << message;
+}
+
+TEST_F(DevicesPresentTest, NotASerialPortListsThemToo) {
+  tree.AddUsbAdapter({"ttyACM0", "cdc_acm", "2341", "0043", "Arduino (www.arduino.cc)", "Uno", ""});
+  ports.Map(1, "/dev/null");
+  const std::string message = OpenCom1AndTell();
+  EXPECT_NE(message.find("pas un port série"), std::string::npos) << message;
+  EXPECT_NE(message.find("Port série présent :"), std::string::npos) << message;
+  EXPECT_NE(message.find("ttyACM0 : Uno (Arduino (www.arduino.cc), 2341:0043)"), std::string::npos) << message;
+  EXPECT_NE(message.find("Pour que COM1 y mène : testrs232-ports COM1 " + tree.Roots().dev + "/ttyACM0"),
+            std::string::npos)
+      << message;
+}
+
+TEST_F(DevicesPresentTest, NoneSaysSoAndAsksForTheAdapter) {
+  tree.AddUart("ttyS0", "0", "0", false);
+  tree.AddVirtual("tty1");
+  const std::string message = OpenCom1AndTell();
+  EXPECT_NE(message.find("Aucun port série n'est présent"), std::string::npos) << message;
+  EXPECT_NE(message.find("branchez l'adaptateur USB"), std::string::npos) << message;
+  EXPECT_EQ(message.find("testrs232-ports COM"), std::string::npos) << message;
+}
+
+}  // namespace

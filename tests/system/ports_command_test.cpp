@@ -1,0 +1,251 @@
+// testrs232-ports run as a user runs it, in the port map of the test's
+// XDG_CONFIG_HOME, then the window's "OK" on what it mapped.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "tests/system/window_fixture.h"
+
+namespace {
+
+struct CommandRun {
+  int status = -1;
+  std::string out, err;
+};
+
+CommandRun RunPorts(const std::vector<std::string>& arguments, const std::string& directory = ".") {
+  int out[2], err[2];
+  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    std::vector<char*> argv{const_cast<char*>(TESTRS232_PORTS_BINARY)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  CommandRun run;
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  std::string* texts[2] = {&run.out, &run.err};
+  for (int open = 2; open > 0;) {  // until both ends are closed
+    if (poll(fds, 2, 10000) <= 0) break;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+      if (got > 0) {
+        texts[i]->append(buffer, static_cast<size_t>(got));
+      } else {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::string LinkText(const std::string& link) {
+  std::error_code error;
+  const auto target = std::filesystem::read_symlink(link, error);
+  return error ? std::string("(no link)") : target.string();
+}
+
+class PortsCommandTest : public WindowTest {
+ protected:
+  // The window's "OK" on COMn: true when it opened the pseudo-terminal,
+  // seen from its far end (the speed picked reaches it).
+  bool WindowOpens(unsigned number, PtyPort& port) {
+    as_operator::PickComboItem(form->Conf_com, static_cast<int>(number) - 1);
+    OpenWithSpeed(1);
+    const termios far = port.FarEndSettings();
+    const bool opened = Port_com != nullptr && cfgetospeed(&far) == B4800;
+    if (Port_com != nullptr) CloseHandle(Port_com);
+    Port_com = nullptr;
+    return opened;
+  }
+};
+
+TEST_F(PortsCommandTest, MapsAPortThatTheWindowThenOpens) {
+  PtyPort cable(ports, 3);
+  ports.Unmap(2);
+  const CommandRun run = RunPorts({"COM2", cable.Device()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "COM2 → " + cable.Device() + " : pseudo-terminal\n");
+  EXPECT_EQ(LinkText(ports.Entry(2)), cable.Device());
+  EXPECT_TRUE(WindowOpens(2, cable));
+  EXPECT_TRUE(messages.Messages().empty()) << messages.Messages()[0];
+}
+
+// A by-id name stays as given, so that the map survives replugging; here a
+// link of the test's own stands for udev's.
+TEST_F(PortsCommandTest, KeepsALastingNameAsGivenAndReplacesOnlyItsOwnLink) {
+  PtyPort cable(ports, 3);
+  const std::string by_id = ports.Directory() + "/usb-Test_Adapter_T1-if00-port0";
+  ASSERT_EQ(symlink(cable.Device().c_str(), by_id.c_str()), 0);
+  const CommandRun run = RunPorts({"COM1", by_id});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "COM1 → " + by_id + ", soit " + cable.Device() + " : pseudo-terminal\n");
+  EXPECT_EQ(LinkText(ports.Entry(1)), by_id);
+  EXPECT_TRUE(WindowOpens(1, cable));
+}
+
+TEST_F(PortsCommandTest, ARelativePathIsTakenFromWhereTheCommandRuns) {
+  PtyPort cable(ports, 3);
+  ASSERT_EQ(symlink(cable.Device().c_str(), (ports.Directory() + "/cable-end").c_str()), 0);
+  const CommandRun run = RunPorts({"COM1", "./cable-end"}, ports.Directory());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(LinkText(ports.Entry(1)), ports.Directory() + "/cable-end");
+  EXPECT_TRUE(WindowOpens(1, cable));
+}
+
+TEST_F(PortsCommandTest, ResetGivesTheDefaultBack) {
+  PtyPort cable(ports, 1);
+  const CommandRun run = RunPorts({"--reset", "COM1"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("COM1 → /dev/ttyS0 (par défaut) : ", 0), 0u) << run.out;
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(ports.Entry(1))));
+  // The window now means /dev/ttyS0, which is not opened here: it may be
+  // this machine's console.
+  char device[256];
+  ASSERT_NE(QueryDosDeviceA("COM1", device, sizeof device), 0u);
+  EXPECT_STREQ(device, "/dev/ttyS0");
+  // Reset twice is no fault.
+  EXPECT_EQ(RunPorts({"--reset", "COM1"}).status, 0);
+}
+
+TEST_F(PortsCommandTest, ListsEachPortWhereItLeadsAndWhatElseIsInTheMap) {
+  PtyPort cable(ports, 1);
+  ports.Map(2, "/dev/null");
+  ports.Unmap(3);
+  ports.Unmap(4);
+  FILE* foreign = std::fopen(ports.Entry(4).c_str(), "w");
+  std::fclose(foreign);
+  ASSERT_EQ(symlink(cable.Device().c_str(), (ports.Directory() + "/testrs232/ports/FAR").c_str()), 0);
+
+  const CommandRun run = RunPorts({});
+  EXPECT_EQ(run.status, 0) << run.err;
+  for (const std::string& line : std::vector<std::string>{
+           "COM1 → " + cable.Device() + " : pseudo-terminal\n", std::string("COM2 → /dev/null : pas un port série\n"),
+        std::string("COM3 → /dev/ttyS2 (par défaut) : "),
+        "COM4 : " + ports.Entry(4) + " n'est pas un lien de testrs232-ports ; laissé tel quel",
+        "laissé tel quel (pas un lien de testrs232-ports) : FAR\n"})
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << "\nin:\n" << run.out;
+  EXPECT_TRUE(std::filesystem::is_regular_file(ports.Entry(4)));
+}
+
+// Each refusal: status 1, the window's reason, the map as it was, and the
+// window opening what it opened before.
+struct Refusal {
+  const char* name;
+  const char* device;  // given to the command; "<file>", "<foreign>" made here
+  const char* reason;
+};
+
+void PrintTo(const Refusal& row, std::ostream* out) { *out << row.name; }
+
+class RefusalTest : public PortsCommandTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(RefusalTest, LeavesTheMapAsItWas) {
+  const Refusal& r = GetParam();
+  PtyPort cable(ports, 1);
+  std::string device = r.device;
+  if (device == "<file>") {
+    device = ports.Directory() + "/plain-file";
+    std::fclose(std::fopen(device.c_str(), "w"));
+  }
+  PtyPort other(ports, 3);
+  if (device == "<foreign>") {
+    ports.Unmap(1);
+    std::fclose(std::fopen(ports.Entry(1).c_str(), "w"));
+    device = other.Device();
+  }
+  struct stat before {};
+  lstat(ports.Entry(1).c_str(), &before);
+  const std::string link_before = LinkText(ports.Entry(1));
+
+  const CommandRun run = RunPorts({"COM1", device});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("COM1 n'est pas changé"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(r.reason), std::string::npos) << run.err;
+
+  struct stat after {};
+  ASSERT_EQ(lstat(ports.Entry(1).c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(LinkText(ports.Entry(1)), link_before);
+  if (std::string(r.device) == "<foreign>") {
+    EXPECT_TRUE(S_ISREG(after.st_mode));
+    const CommandRun reset = RunPorts({"--reset", "COM1"});
+    EXPECT_EQ(reset.status, 1);
+    EXPECT_NE(reset.err.find("laissé tel quel"), std::string::npos) << reset.err;
+    EXPECT_TRUE(std::filesystem::is_regular_file(ports.Entry(1)));
+  } else {
+    EXPECT_TRUE(WindowOpens(1, cable));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, RefusalTest,
+    ::testing::Values(Refusal{"Missing", "/dev/testrs232-no-such-device", "aucun périphérique n'existe"},
+                      Refusal{"NotATerminal", "<file>", "n'est pas un port série"},
+                      Refusal{"DevNull", "/dev/null", "n'est pas un port série"},
+                      Refusal{"Directory", "/tmp", "n'est pas un port série"},
+                      Refusal{"ForeignFileInTheMap", "<foreign>", "n'est pas un lien de testrs232-ports"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PortsCommandTest, AMissingDeviceIsToldWithTheDevicesPresent) {
+  const CommandRun run = RunPorts({"COM1", "ttyTESTRS232none"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("Impossible d'utiliser /dev/ttyTESTRS232none : aucun périphérique"), std::string::npos)
+      << run.err;
+  EXPECT_TRUE(run.err.find("Aucun port série n'est présent") != std::string::npos ||
+              run.err.find("présent :") != std::string::npos)
+      << run.err;
+}
+
+struct Usage {
+  const char* name;
+  std::vector<std::string> arguments;
+  int status;
+  const char* says;
+};
+
+void PrintTo(const Usage& row, std::ostream* out) { *out << row.name; }
+
+class UsageTest : public PortsCommandTest, public ::testing::WithParamInterface<Usage> {};
+
+TEST_P(UsageTest, ExitStatusAndWords) {
+  const Usage& u = GetParam();
+  const std::string link_before = LinkText(ports.Entry(1));
+  const CommandRun run = RunPorts(u.arguments);
+  EXPECT_EQ(run.status, u.status) << run.out << run.err;
+  EXPECT_NE((u.status == 0 ? run.out : run.err).find(u.says), std::string::npos) << run.out << run.err;
+  EXPECT_EQ(LinkText(ports.Entry(1)), link_before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, UsageTest,
+    ::testing::Values(Usage{"Help", {"--help"}, 0, "Code de sortie : 0 fait, 1 refusé"},
+                      Usage{"NotAPort", {"LPT1", "/dev/ttyUSB0"}, 2, "« LPT1 » n'est pas un port"},
+                      Usage{"PortZero", {"COM0", "/dev/ttyUSB0"}, 2, "« COM0 » n'est pas un port"},
+                      Usage{"NoDevice", {"COM1"}, 2, "il faut un port et un périphérique"},
+                      Usage{"TooMany", {"COM1", "/dev/ttyUSB0", "x"}, 2, "il faut un port et un périphérique"},
+                      Usage{"ResetWithoutPort", {"--reset"}, 2, "--reset prend un port"},
+                      Usage{"UnknownOption", {"--force", "COM1"}, 2, "option inconnue : --force"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

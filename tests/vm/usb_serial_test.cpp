@@ -1,0 +1,304 @@
+// The serial layer and the list of serial devices on the kernel's own USB
+// serial drivers, in a QEMU guest:
+//   FTDI     QEMU's usb-serial (an FTDI chip, id ftdi0) on a qemu-xhci
+//            controller, driver ftdi_sio; its far end (chardev ftdi) is
+//            the host's; unplugged and plugged back through the monitor.
+//   CDC-ACM  the guest's own gadget (configfs, usb_f_acm) on dummy_hcd,
+//            driver cdc_acm; its far end is /dev/ttyGS0 in the guest;
+//            unplugged and plugged back by unbinding it from its UDC.
+// Each is listed with its identity, opened through a COMn map link, used
+// for a frame each way, and unplugged during a ReadFile; then the list no
+// longer shows it and the open says "no such port"; plugged back while the
+// dead handle is still open, it comes back under the next name.
+//
+// What the guest cannot show: there is no udev, so no /dev/serial/by-id; a
+// link made here as udev names it stands for one. The emulated FTDI chip
+// does no flow control and no pacing at the baud rate, and ftdi_sio
+// refuses mark and space parity with only a kernel log line (tcsetattr
+// still succeeds); the window offers neither.
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "win32/win32.h"
+#include "serial/port_words.h"
+#include "serial/ports_found.h"
+#include "tests/vm/guest/host.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The device present with this serial number, waited for up to a time;
+// none once the time is up.
+std::unique_ptr<win32::SerialDeviceInfo> WaitForDevice(const std::string& serial, bool present, int ms = 5000) {
+  const auto start = Clock::now();
+  for (;;) {
+    std::unique_ptr<win32::SerialDeviceInfo> found;
+    for (const win32::SerialDeviceInfo& info : win32::ListSerialDevices()) {
+      if (info.serial == serial) found = std::make_unique<win32::SerialDeviceInfo>(info);
+    }
+    if ((found != nullptr) == present || MillisecondsSince(start) > ms) return found;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream file(path);
+  file << text;
+  file.flush();
+  ASSERT_TRUE(file.good()) << path;
+}
+
+// One USB adapter, plugged or not, and the far end of its line.
+class Adapter {
+ public:
+  virtual ~Adapter() = default;
+  virtual void Unplug() = 0;
+  virtual void Plug() = 0;
+  virtual void FarSend(const std::string& bytes) = 0;
+  virtual std::string FarReceive(size_t count, int ms) = 0;
+};
+
+class Ftdi : public Adapter {
+ public:
+  static constexpr const char* kDevice =
+      "usb-serial,id=ftdi0,bus=xhci.0,chardev=ftdi,serial=TR232F1";
+  void Unplug() override { host::Tell("unplug ftdi0"); }
+  // QEMU may still hold the chardev for a moment after the unplug.
+  void Plug() override {
+    std::string refusal;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      refusal = host::Monitor(std::string("device_add ") + kDevice);
+      if (refusal.empty()) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    }
+    ADD_FAILURE() << "device_add: " << refusal;
+  }
+  void FarSend(const std::string& bytes) override { host::FarSend("ftdi", bytes); }
+  std::string FarReceive(size_t count, int ms) override { return host::FarWait("ftdi", count, ms); }
+};
+
+// The gadget's far end reads only while /dev/ttyGS0 is open, and raw, or
+// it would echo what comes back down the line.
+class GadgetAcm : public Adapter {
+ public:
+  static constexpr const char* kGadget = "/sys/kernel/config/usb_gadget/testrs232";
+
+  static void Build() {
+    mkdir("/sys/kernel/config", 0755);
+    ASSERT_EQ(mount("configfs", "/sys/kernel/config", "configfs", 0, nullptr), 0);
+    const std::string g = kGadget;
+    for (const std::string& folder : {g, g + "/strings/0x409", g + "/configs/c.1", g + "/functions/acm.usb0"})
+      ASSERT_EQ(mkdir(folder.c_str(), 0755), 0) << folder;
+    WriteText(g + "/idVendor", "0x1d6b");
+    WriteText(g + "/idProduct", "0x0104");
+    WriteText(g + "/strings/0x409/manufacturer", "TestRS232");
+    WriteText(g + "/strings/0x409/product", "Gadget ACM");
+    WriteText(g + "/strings/0x409/serialnumber", "TR232G1");
+    ASSERT_EQ(symlink((g + "/functions/acm.usb0").c_str(), (g + "/configs/c.1/acm.usb0").c_str()), 0);
+  }
+
+  GadgetAcm() {
+    far_ = open("/dev/ttyGS0", O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    termios settings{};
+    if (far_ >= 0 && tcgetattr(far_, &settings) == 0) {
+      cfmakeraw(&settings);
+      tcsetattr(far_, TCSANOW, &settings);
+    }
+  }
+  ~GadgetAcm() override {
+    if (far_ >= 0) close(far_);
+  }
+  bool Ready() const { return far_ >= 0; }
+
+  void Unplug() override { WriteText(std::string(kGadget) + "/UDC", "\n"); }
+  void Plug() override { WriteText(std::string(kGadget) + "/UDC", "dummy_udc.0"); }
+  void FarSend(const std::string& bytes) override {
+    ASSERT_EQ(write(far_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  std::string FarReceive(size_t count, int ms) override {
+    std::string bytes;
+    const auto start = Clock::now();
+    while (bytes.size() < count && MillisecondsSince(start) < ms) {
+      char buffer[256];
+      const ssize_t got = read(far_, buffer, sizeof buffer);
+      if (got > 0) {
+        bytes.append(buffer, static_cast<size_t>(got));
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }
+    return bytes;
+  }
+
+ private:
+  int far_ = -1;
+};
+
+struct Identity {
+  const char* name;  // of the test
+  const char* tty, *replugged_tty;
+  const char* driver, *vendor_id, *product_id, *manufacturer, *product, *serial;
+  const char* by_id;  // as udev would name it
+};
+
+void PrintTo(const Identity& identity, std::ostream* out) { *out << identity.name; }
+
+HANDLE OpenPort(const char* name) {
+  return CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+class UsbAdapterTest : public testing::TestWithParam<Identity> {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("XDG_CONFIG_HOME", "/tmp/config", 1);
+    mkdir("/dev/serial", 0755);
+    mkdir("/dev/serial/by-id", 0755);
+    GadgetAcm::Build();
+  }
+
+  void SetUp() override {
+    if (std::string(GetParam().driver) == "cdc_acm") {
+      auto gadget = std::make_unique<GadgetAcm>();
+      ASSERT_TRUE(gadget->Ready()) << "no /dev/ttyGS0";
+      gadget->Plug();
+      adapter_ = std::move(gadget);
+    } else {
+      adapter_ = std::make_unique<Ftdi>();
+    }
+  }
+
+  std::unique_ptr<Adapter> adapter_;
+};
+
+TEST_P(UsbAdapterTest, ListedOpenedUsedUnpluggedDuringAReadAndPluggedBack) {
+  const Identity& expected = GetParam();
+  const auto plugged = Clock::now();
+  const std::unique_ptr<win32::SerialDeviceInfo> found = WaitForDevice(expected.serial, true);
+  ASSERT_NE(found, nullptr) << "no device with serial number " << expected.serial;
+  std::printf("%s: %s listed %.0f ms after the test began\n", expected.name, found->name.c_str(),
+              MillisecondsSince(plugged));
+  EXPECT_EQ((std::vector<std::string>{found->name, found->driver, found->bus, found->vendor_id, found->product_id,
+                                      found->manufacturer, found->product}),
+            (std::vector<std::string>{expected.tty, expected.driver, "usb", expected.vendor_id, expected.product_id,
+                                      expected.manufacturer, expected.product}));
+  EXPECT_EQ(found->by_id, "");
+
+  // The lasting name, as udev would make it, is listed and mapped as given.
+  const std::string by_id = std::string("/dev/serial/by-id/") + expected.by_id;
+  ASSERT_EQ(symlink((std::string("../../") + expected.tty).c_str(), by_id.c_str()), 0);
+  ASSERT_TRUE(win32::MapPort(1, by_id));
+  bool mapped = false;
+  for (const DevicePresent& device : SerialDevicesPresent()) {
+    if (device.info.name != expected.tty) continue;
+    EXPECT_EQ(device.info.by_id, by_id);
+    EXPECT_EQ(device.ports, std::vector<unsigned>{1});
+    mapped = true;
+  }
+  EXPECT_TRUE(mapped);
+
+  HANDLE port = OpenPort("COM1");
+  ASSERT_NE(port, INVALID_HANDLE_VALUE) << GetLastError();
+  DCB dcb{};
+  BuildCommDCBA("COM1", &dcb);
+  dcb.BaudRate = CBR_9600;
+  dcb.ByteSize = 8;
+  dcb.fBinary = 1;
+  dcb.EvtChar = 13;
+  ASSERT_TRUE(SetCommState(port, &dcb)) << GetLastError();
+  COMMTIMEOUTS frame_timeouts{100, 0, 5000, 0, 5000};
+  ASSERT_TRUE(SetCommTimeouts(port, &frame_timeouts));
+
+  // A frame each way.
+  adapter_->FarReceive(1000, 200);  // whatever the line said on opening
+  const std::string out = "Trame sortante\r";
+  DWORD moved = 0;
+  ASSERT_TRUE(WriteFile(port, out.data(), static_cast<DWORD>(out.size()), &moved, nullptr)) << GetLastError();
+  EXPECT_EQ(moved, out.size());
+  EXPECT_EQ(adapter_->FarReceive(out.size(), 5000), out);
+  const std::string in = "Trame entrante \xe9\r";
+  adapter_->FarSend(in);
+  char buffer[101] = {};
+  ASSERT_TRUE(ReadFile(port, buffer, 100, &moved, nullptr)) << GetLastError();
+  EXPECT_EQ(std::string(buffer, moved), in);
+
+  // Unplugged during a read that would otherwise wait 30 s.
+  COMMTIMEOUTS long_read{0, 0, 30000, 0, 0};
+  ASSERT_TRUE(SetCommTimeouts(port, &long_read));
+  BOOL read_ok = TRUE;
+  DWORD read_error = 0;
+  Clock::time_point read_ended;
+  std::thread reader([&] {
+    read_ok = ReadFile(port, buffer, 100, &moved, nullptr);
+    read_error = GetLastError();
+    read_ended = Clock::now();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const auto unplug = Clock::now();
+  adapter_->Unplug();
+  const auto unplugged = Clock::now();
+  reader.join();
+  EXPECT_FALSE(read_ok);
+  EXPECT_EQ(read_error, ERROR_BAD_UNIT) << "the window's \"device gone\"";
+  const double woke = std::chrono::duration<double, std::milli>(read_ended - unplug).count();
+  std::printf("%s: the read ended %.0f ms after the unplug began (%.0f ms for the unplug itself)\n", expected.name,
+              woke, std::chrono::duration<double, std::milli>(unplugged - unplug).count());
+  EXPECT_LT(woke, 10000.0) << "the read waited for its time-out";
+
+  // Gone from the list; COM1 no longer leads anywhere.
+  EXPECT_EQ(WaitForDevice(expected.serial, false), nullptr) << "still listed after the unplug";
+  HANDLE again = OpenPort("COM1");
+  EXPECT_EQ(again, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(std::string(OpenReasonText(GetLastError())).rfind("aucun périphérique n'existe", 0), 0u);
+  if (again != INVALID_HANDLE_VALUE) CloseHandle(again);
+
+  // Back while the dead handle is still open: under the next name.
+  const auto replug = Clock::now();
+  adapter_->Plug();
+  const std::unique_ptr<win32::SerialDeviceInfo> back = WaitForDevice(expected.serial, true);
+  ASSERT_NE(back, nullptr) << "not listed after the replug";
+  std::printf("%s: back as %s, listed %.0f ms after the replug began\n", expected.name, back->name.c_str(),
+              MillisecondsSince(replug));
+  EXPECT_EQ(back->name, expected.replugged_tty);
+  EXPECT_TRUE(CloseHandle(port));
+
+  unlink(by_id.c_str());
+  win32::UnmapPort(1);
+}
+
+// On the 8250 driver itself: the console (ttyS0) and the ports it reserves
+// with no UART behind them (ttyS1 to ttyS3 here) are not present.
+TEST(SerialDevicesOnThe8250, NeitherTheConsoleNorPortsWithoutAUartArePresent) {
+  struct stat status {};
+  ASSERT_EQ(stat("/sys/class/tty/ttyS1/device", &status), 0) << "the 8250 driver reserved no ttyS1";
+  for (const win32::SerialDeviceInfo& info : win32::ListSerialDevices())
+    EXPECT_NE(info.name.rfind("ttyS", 0), 0u) << info.name << " is listed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drivers, UsbAdapterTest,
+    testing::Values(Identity{"Ftdi", "ttyUSB0", "ttyUSB1", "ftdi_sio", "0403", "6001", "QEMU", "QEMU USB SERIAL",
+                             "TR232F1", "usb-QEMU_QEMU_USB_SERIAL_TR232F1-if00-port0"},
+                    Identity{"CdcAcm", "ttyACM0", "ttyACM1", "cdc_acm", "1d6b", "0104", "TestRS232", "Gadget ACM",
+                             "TR232G1", "usb-TestRS232_Gadget_ACM_TR232G1-if00"}),
+    [](const testing::TestParamInfo<Identity>& info) { return std::string(info.param.name); });
+
+}  // namespace
