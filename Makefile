@@ -1,23 +1,34 @@
-# make run: install what is missing, build, start the window.
-# make test: the same, then every test, once as built and once more under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# make run: install what building and running need, build, start the window.
+# make test: the same and what the tests need, then every test, once as built
+# and once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# make deb: the Debian package, in $(DEB_OUT).
 BUILD ?= build
 SANITIZE_BUILD ?= $(BUILD)-sanitize
+DEB_OUT ?= $(BUILD)-deb
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 # Most tests wait on a line or a window, not on the processor.
 TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 > 8 ? $(JOBS) * 2 : 8 )))
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test test-plain test-sanitize bench demo install clean
+.PHONY: all deps deps-test deps-deb configure build run test test-plain test-sanitize bench demo install deb clean
 
 all: build
 
 deps:
-	@scripts/deps
+	@scripts/deps run
 
+deps-test:
+	@scripts/deps test
+
+deps-deb:
+	@scripts/deps deb
+
+# A first configuration leaves the tests out: running needs neither them nor
+# their packages. make test turns them on, and they stay on.
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DBUILD_TESTING=OFF) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -27,24 +38,30 @@ run: build
 
 test: test-plain test-sanitize
 
-test-plain: build
+test-plain: deps-test
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
 
-test-sanitize: deps
+test-sanitize: deps-test
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTESTRS232_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
 
 # Figures against their targets.
-bench: build
+bench: deps-test build
 	bench/run $(BUILD)
 
 # Two windows on a virtual null-modem cable between COM1 and COM2.
 demo: build
+	@scripts/deps demo
 	scripts/demo $(BUILD)
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+deb: deps-deb
+	scripts/deb $(DEB_OUT)
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(DEB_OUT)

@@ -15,7 +15,7 @@ SCREEN = (1280, 800)  # room for the demo's two windows side by side
 def require(*tools):
     missing = [t for t in tools if shutil.which(t) is None]
     if missing:
-        raise RuntimeError("missing tools: " + ", ".join(missing) + " (scripts/deps installs them)")
+        raise RuntimeError("missing tools: " + ", ".join(missing) + " (scripts/deps test installs them)")
 
 
 class XServer:
