@@ -35,6 +35,7 @@ std::ostream& operator<<(std::ostream& out, const EndRow& row) { return out << r
 
 // What the program in the child does once its window is up.
 int report_fd = -1;
+int go_fd = -1;  // the operator closes the window once the test has seen the port held
 bool close_as_operator = false;
 
 void WhenQtStarts() {
@@ -44,20 +45,27 @@ void WhenQtStarts() {
     as_operator::Click(TestRS232->OK_init);
     const char held = Port_com != nullptr ? 'y' : 'n';
     if (write(report_fd, &held, 1) != 1) std::_Exit(20);
-    if (close_as_operator) TestRS232->Widget()->close();
+    if (!close_as_operator) return;
+    char go = 0;
+    if (read(go_fd, &go, 1) != 1) std::_Exit(21);
+    TestRS232->Widget()->close();
   });
 }
 
 // The program, as main() runs it, in a child of this test; gives its pid
-// once it holds COM1, or -1.
-pid_t StartProgramHoldingCom1(bool close_window) {
+// once it holds COM1, or -1. With close_window, the operator closes the
+// window once a byte comes through go_writer.
+pid_t StartProgramHoldingCom1(bool close_window, int& go_writer) {
   int report[2];
-  if (pipe(report) != 0) return -1;
+  int go[2];
+  if (pipe(report) != 0 || pipe(go) != 0) return -1;
   const pid_t child = fork();
   if (child == 0) {
     close(report[0]);
+    close(go[1]);
     alarm(60);  // never outlives a test that gave up on it
     report_fd = report[1];
+    go_fd = go[0];
     close_as_operator = close_window;
     qAddPreRoutine(WhenQtStarts);
     Application->SetMessageSink([](const AnsiString& m) { std::fprintf(stderr, "%s\n", m.ToUtf8().c_str()); });
@@ -65,6 +73,8 @@ pid_t StartProgramHoldingCom1(bool close_window) {
     std::exit(WinMain(nullptr, nullptr, empty, SW_SHOWNORMAL));
   }
   close(report[1]);
+  close(go[0]);
+  go_writer = go[1];
   char held = 0;
   const bool holds = read(report[0], &held, 1) == 1 && held == 'y';
   close(report[0]);
@@ -81,14 +91,18 @@ TEST_P(ProgramEnd, GivesThePortBackWholeAndEndsWithZero) {
   PtyPort com1(ports, 1);
   const std::string lock = "/run/lock/LCK.." + com1.Device().substr(5).replace(3, 1, "_");
 
-  const pid_t program = StartProgramHoldingCom1(GetParam().signal == 0);
+  int go = -1;
+  const pid_t program = StartProgramHoldingCom1(GetParam().signal == 0, go);
   ASSERT_GT(program, 0) << "the program did not open COM1";
   int exclusive = 0;
   ASSERT_EQ(ioctl(com1.SlaveFd(), TIOCGEXCL, &exclusive), 0);
-  ASSERT_EQ(exclusive, 1) << "the program does not hold the port exclusively";
+  EXPECT_EQ(exclusive, 1) << "the program does not hold the port exclusively";
   if (GetParam().signal != 0) {
-    ASSERT_EQ(kill(program, GetParam().signal), 0);
+    EXPECT_EQ(kill(program, GetParam().signal), 0);
+  } else {
+    EXPECT_EQ(write(go, "c", 1), 1);
   }
+  close(go);
 
   int status = 0;
   ASSERT_EQ(waitpid(program, &status, 0), program);
