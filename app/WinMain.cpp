@@ -1,5 +1,5 @@
-#include "platform/vcl/vcl.h"
-#include "platform/win32/win32.h"
+#include "vcl/vcl.h"
+#include "win32/win32.h"
 #include "ui/TestRS.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {

@@ -19,6 +19,7 @@
 
 #include "serial/port.h"
 #include "ui/TestRS.h"
+#include "vcl/testing.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -48,7 +49,7 @@ bool Report(const char* figure, double value, const char* unit, double low, doub
   return met;
 }
 
-void Click(TControl* control) { QTest::mouseClick(control->Widget(), Qt::LeftButton); }
+void Click(TControl* control) { QTest::mouseClick(WidgetOf(control), Qt::LeftButton); }
 
 // Drains the far end so that nothing is left over between figures.
 void Drain(int far) {
@@ -82,7 +83,7 @@ int main(int argc, char** argv) {
   Application->SetMessageSink([](const AnsiString& message) { std::printf("message: %s\n", message.ToUtf8().c_str()); });
 
   // Choose COM1 as the operator would start: a speed, then OK.
-  QTest::mouseClick(form->Conf_vitesse->ItemWidget(0), Qt::LeftButton);
+  QTest::mouseClick(ItemWidgetOf(form->Conf_vitesse, 0), Qt::LeftButton);
   Click(form->OK_init);
   if (Port_com == nullptr) {
     std::fprintf(stderr, "COM1 did not open\n");

@@ -1,6 +1,6 @@
 # Writes OUT: a resource table holding each NAME=file of PAIRS as bytes.
 string(REPLACE "|" ";" pairs "${PAIRS}")
-set(body "#include \"platform/vcl/vcl.h\"\n#include <cstring>\n\nnamespace {\n")
+set(body "#include \"vcl/vcl.h\"\n#include <cstring>\n\nnamespace {\n")
 set(table "")
 set(i 0)
 foreach(pair IN LISTS pairs)

@@ -19,5 +19,5 @@ function(add_resources target)
   # Objects, not an archive: the library that calls FindResource comes
   # after this one on the link line.
   add_library(${target} OBJECT ${out})
-  target_link_libraries(${target} PRIVATE vcl)
+  target_link_libraries(${target} PRIVATE vcl testrs232_defaults)
 endfunction()

@@ -1,8 +1,8 @@
 // What the operator is told when an exchange fails.
 #pragma once
 
-#include "platform/vcl/vcl.h"
-#include "platform/win32/win32.h"
+#include "vcl/vcl.h"
+#include "win32/win32.h"
 
 // The read ended on an error (the device went away), not on its time-out.
 // The messages of an exchange name the device that port was opened on.

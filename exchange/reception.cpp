@@ -1,7 +1,6 @@
 #include "exchange/reception.h"
 
 #include <cstring>
-#include <string>
 
 #include "exchange/exchange_messages.h"
 #include "serial/line_settings.h"
@@ -12,6 +11,10 @@ unsigned char Trame_recue[101] = {};
 
 namespace {
 constexpr DWORD kFrameBytes = 100;
+// A frame is what comes within 5 s of the click; bytes more than 65.5 s
+// apart would end it early, which the 5 s already rule out.
+constexpr DWORD kFrameWaitMs = 5000;
+constexpr DWORD kByteGapMs = 65535;
 const char kNoData[] = "Pas de donnée reçue avant fin time out!!";
 }  // namespace
 
@@ -29,9 +32,9 @@ void TTestRS232::RecepteurClick(TObject*) {
 
   SetCommMask(Port_com, EV_RXFLAG);
   COMMTIMEOUTS timeouts = {};
-  timeouts.ReadIntervalTimeout = 65535;
+  timeouts.ReadIntervalTimeout = kByteGapMs;
   timeouts.ReadTotalTimeoutMultiplier = 0;
-  timeouts.ReadTotalTimeoutConstant = 5000;
+  timeouts.ReadTotalTimeoutConstant = kFrameWaitMs;
   timeouts.WriteTotalTimeoutMultiplier = 0;
   timeouts.WriteTotalTimeoutConstant = 0;
   SetCommTimeouts(Port_com, &timeouts);
@@ -53,6 +56,6 @@ void TTestRS232::RecepteurClick(TObject*) {
   } else {
     Chaine_recue->SetText(reinterpret_cast<const char*>(Trame_recue));
   }
-  Nbre_car_lus->SetText(AnsiString(std::to_string(count)));
+  Nbre_car_lus->SetText(IntToStr(count));
   if (device_lost) Application->ShowMessage(ReceptionFailureMessage(Nom_port, Port_com, error));
 }

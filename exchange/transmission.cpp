@@ -35,7 +35,8 @@ void SendFrame(TTestRS232& form) {
 
   char Chaine_emise[100];
   std::strcpy(Chaine_emise, text.c_str());
-  std::strcat(Chaine_emise, "\r");
+  const char end_of_frame[] = {kEndOfFrame, '\0'};
+  std::strcat(Chaine_emise, end_of_frame);
   const DWORD length = static_cast<DWORD>(std::strlen(Chaine_emise));
 
   if (Port_com == nullptr) return;  // no port held: nothing to send on

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/win32/win32.h"
+#include "win32/win32.h"
 #include "serial/port_words.h"
 #include "serial/ports_found.h"
 

@@ -1,7 +1,6 @@
 #include "serial/line_settings.h"
 
 #include <cstring>
-#include <string>
 
 #include "ui/TestRS.h"
 
@@ -14,9 +13,27 @@ template <class T, std::size_t N>
 const T* Choice(const T (&table)[N], int index) {
   return index >= 0 && static_cast<std::size_t>(index) < N ? &table[index] : nullptr;
 }
-
-AnsiString Decimal(unsigned value) { return AnsiString(std::to_string(value)); }
+// "RTS/CTS et DTR/DSR" raises the lines rather than asking for a handshake.
+const FlowControl flow_controls[] = {
+    {"AUCUN PROTOCOLE",
+     [](DCB& dcb) {
+       dcb.fDtrControl = DTR_CONTROL_DISABLE;
+       dcb.fRtsControl = RTS_CONTROL_DISABLE;
+     }},
+    {"RTS/CTS et DTR/DSR",
+     [](DCB& dcb) {
+       dcb.fDtrControl = DTR_CONTROL_ENABLE;
+       dcb.fRtsControl = RTS_CONTROL_ENABLE;
+     }},
+    {"Xon / Xoff",
+     [](DCB& dcb) {
+       dcb.fOutX = 1;
+       dcb.fInX = 1;
+     }},
+};
 }  // namespace
+
+const FlowControl* FlowControlAt(int index) { return Choice(flow_controls, index); }
 
 char* Nom_port = port_name;
 DWORD Vitesse_ligne = 9600;
@@ -41,7 +58,7 @@ void TTestRS232::Conf_comChange(TObject*) {
 void TTestRS232::Conf_vitesseClick(TObject*) {
   static const DWORD speeds[] = {CBR_9600, CBR_4800, CBR_2400, CBR_1200};
   if (const auto* speed = Choice(speeds, Conf_vitesse->ItemIndex())) Vitesse_ligne = *speed;
-  Vitesse_choisie->SetText(Decimal(Vitesse_ligne));
+  Vitesse_choisie->SetText(IntToStr(Vitesse_ligne));
   Vitesse_choisie->Show();
   Annuler_init();
 }
@@ -64,7 +81,7 @@ void TTestRS232::Conf_pariteClick(TObject*) {
 void TTestRS232::Conf_nbbitsClick(TObject*) {
   static const BYTE sizes[] = {7, 8};
   if (const auto* size = Choice(sizes, Conf_nbbits->ItemIndex())) Bits_ligne = *size;
-  Nbbits_choisi->SetText(Decimal(Bits_ligne));
+  Nbbits_choisi->SetText(IntToStr(Bits_ligne));
   Nbbits_choisi->Show();
   Annuler_init();
 }
@@ -79,8 +96,7 @@ void TTestRS232::Conf_nbstopsClick(TObject*) {
 }
 
 void TTestRS232::Conf_protocoleClick(TObject*) {
-  static const char* const labels[] = {"AUCUN PROTOCOLE", "RTS/CTS et DTR/DSR", "Xon / Xoff"};
-  if (const auto* label = Choice(labels, Conf_protocole->ItemIndex())) std::strcpy(Protocole_ligne, *label);
+  if (const FlowControl* flow = FlowControlAt(Conf_protocole->ItemIndex())) std::strcpy(Protocole_ligne, flow->label);
   Protocol_choisi->SetText(Protocole_ligne);
   Protocol_choisi->Show();
   Annuler_init();

@@ -21,25 +21,6 @@ void ShowInitialisation(TTestRS232& form, bool done) {
   form.Chaine_recue->Hide();
   form.Nbre_car_lus->Hide();
 }
-
-void WriteFlowControl(int choice) {
-  switch (choice) {
-    case 0:  // "AUCUN"
-      Dcb_ligne.fDtrControl = DTR_CONTROL_DISABLE;
-      Dcb_ligne.fRtsControl = RTS_CONTROL_DISABLE;
-      break;
-    case 1:  // "RTS/CTS et DTR/DSR": the lines raised, no handshake
-      Dcb_ligne.fDtrControl = DTR_CONTROL_ENABLE;
-      Dcb_ligne.fRtsControl = RTS_CONTROL_ENABLE;
-      break;
-    case 2:  // "XON/XOFF"
-      Dcb_ligne.fOutX = 1;
-      Dcb_ligne.fInX = 1;
-      break;
-    default:  // nothing selected
-      break;
-  }
-}
 }  // namespace
 
 void TTestRS232::OK_initClick(TObject*) {
@@ -62,8 +43,8 @@ void TTestRS232::OK_initClick(TObject*) {
   Dcb_ligne.ByteSize = Bits_ligne;
   Dcb_ligne.StopBits = Stops_ligne;
   Dcb_ligne.fBinary = 1;
-  WriteFlowControl(Conf_protocole->ItemIndex());
-  Dcb_ligne.EvtChar = 13;
+  if (const FlowControl* flow = FlowControlAt(Conf_protocole->ItemIndex())) flow->write(Dcb_ligne);
+  Dcb_ligne.EvtChar = kEndOfFrame;
 
   if (!SetCommState(port, &Dcb_ligne)) {
     const DWORD error = GetLastError();

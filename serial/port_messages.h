@@ -1,8 +1,8 @@
 // What the operator is told when a port cannot be used.
 #pragma once
 
-#include "platform/vcl/vcl.h"
-#include "platform/win32/win32.h"
+#include "vcl/vcl.h"
+#include "win32/win32.h"
 
 // Why the port could not be opened, from the error that the open left.
 AnsiString OpenFailureMessage(const char* port, DWORD error);

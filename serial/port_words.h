@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/win32.h"
+#include "win32/win32.h"
 #include "serial/ports_found.h"
 
 // Why a port could not be opened, from the error that the open left.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/win32.h"
+#include "win32/win32.h"
 
 // The ports the window offers.
 constexpr unsigned kFirstPort = 1;

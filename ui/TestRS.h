@@ -2,7 +2,7 @@
 // handlers' bodies live with their subsystems (serial/, exchange/).
 #pragma once
 
-#include "platform/vcl/vcl.h"
+#include "vcl/vcl.h"
 
 class TTestRS232 : public TForm {
  public:  // published: the form description names these

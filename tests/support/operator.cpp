@@ -49,7 +49,7 @@ void TypeText(QWidget* widget, const std::string& utf8) {
 }  // namespace
 
 void ShowForm(TForm* form) {
-  QWidget* window = form->Widget();
+  QWidget* window = WidgetOf(form);
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
   QApplication::setActiveWindow(window);
@@ -57,12 +57,12 @@ void ShowForm(TForm* form) {
 }
 
 void Click(TControl* control) {
-  QWidget* widget = control->Widget();
+  QWidget* widget = WidgetOf(control);
   QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
 }
 
 void PickComboItem(TComboBox* combo, int index) {
-  auto* box = static_cast<QComboBox*>(combo->Widget());
+  auto* box = static_cast<QComboBox*>(WidgetOf(combo));
   box->showPopup();
   QAbstractItemView* view = box->view();
   ASSERT_TRUE(view->isVisible()) << "the list did not open";
@@ -74,12 +74,12 @@ void PickComboItem(TComboBox* combo, int index) {
 }
 
 void TypeIntoCombo(TComboBox* combo, const std::string& utf8) {
-  auto* box = static_cast<QComboBox*>(combo->Widget());
+  auto* box = static_cast<QComboBox*>(WidgetOf(combo));
   TypeText(Focused(box->lineEdit()), utf8);
 }
 
 void ClickRadioItem(TRadioGroup* group, int index) {
-  QWidget* button = group->ItemWidget(index);
+  QWidget* button = ItemWidgetOf(group, index);
   ASSERT_NE(button, nullptr) << "no item " << index;
   // On the round indicator, which is always part of the button's target.
   const int indicator = button->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, button);
@@ -88,31 +88,31 @@ void ClickRadioItem(TRadioGroup* group, int index) {
 
 void PressRadioKey(TRadioGroup* group, Qt::Key key) {
   const int selected = group->ItemIndex();
-  QWidget* button = group->ItemWidget(selected >= 0 ? selected : 0);
+  QWidget* button = ItemWidgetOf(group, selected >= 0 ? selected : 0);
   ASSERT_NE(button, nullptr) << "the group has no items";
   Focused(button);
   QTest::keyClick(QApplication::focusWidget(), key);
 }
 
 void ClearEdit(TEdit* edit) {
-  QWidget* widget = Focused(edit->Widget());
+  QWidget* widget = Focused(WidgetOf(edit));
   QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(widget, Qt::Key_Backspace);
 }
 
-void TypeIntoEdit(TEdit* edit, const std::string& utf8) { TypeText(Focused(edit->Widget()), utf8); }
+void TypeIntoEdit(TEdit* edit, const std::string& utf8) { TypeText(Focused(WidgetOf(edit)), utf8); }
 
 void PasteIntoEdit(TEdit* edit, const std::string& utf8) {
   QGuiApplication::clipboard()->setText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
-  QWidget* widget = Focused(edit->Widget());
+  QWidget* widget = Focused(WidgetOf(edit));
   QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
 }
 
-void PressKey(TControl* control, Qt::Key key) { QTest::keyClick(Focused(control->Widget()), key); }
+void PressKey(TControl* control, Qt::Key key) { QTest::keyClick(Focused(WidgetOf(control)), key); }
 
 std::string EditText(const TEdit* edit) {
-  return static_cast<QLineEdit*>(edit->Widget())->text().toUtf8().toStdString();
+  return static_cast<QLineEdit*>(WidgetOf(edit))->text().toUtf8().toStdString();
 }
 
 }  // namespace as_operator

@@ -24,7 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/vcl/vcl.h"
+#include "vcl/testing.h"
+#include "vcl/vcl.h"
 
 namespace as_operator {
 

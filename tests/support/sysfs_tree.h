@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/win32.h"
+#include "win32/win32.h"
 
 class SysfsTree {
  public:

@@ -1,5 +1,6 @@
 // Choosing the line settings: what is stored, what the chosen-configuration
 // row shows, and the withdrawn initialisation.
+#include <ostream>
 #include <vector>
 
 #include "tests/system/window_fixture.h"
@@ -15,28 +16,24 @@ struct Choice {
   long stored;
 };
 
+void PrintTo(const Choice& c, std::ostream* out) { *out << c.group << c.index; }
+
 class LineSettingsTest : public WindowTest, public ::testing::WithParamInterface<Choice> {
  protected:
-  TRadioGroup* Group(const std::string& name) {
-    if (name == "vitesse") return form->Conf_vitesse;
-    if (name == "parite") return form->Conf_parite;
-    if (name == "nbbits") return form->Conf_nbbits;
-    if (name == "nbstops") return form->Conf_nbstops;
-    return form->Conf_protocole;
-  }
-  TEdit* Display(const std::string& name) {
-    if (name == "vitesse") return form->Vitesse_choisie;
-    if (name == "parite") return form->Parite_choisie;
-    if (name == "nbbits") return form->Nbbits_choisi;
-    if (name == "nbstops") return form->Nbstops_choisi;
-    return form->Protocol_choisi;
-  }
-  static long Stored(const std::string& name) {
-    if (name == "vitesse") return static_cast<long>(Vitesse_ligne);
-    if (name == "parite") return Parite_ligne;
-    if (name == "nbbits") return Bits_ligne;
-    if (name == "nbstops") return Stops_ligne;
-    return 0;
+  // A settings group by its name in the rows: the group, the display of
+  // its setting and the setting as stored (0 for the flow control, which
+  // stores a label).
+  struct Setting {
+    TRadioGroup* group;
+    TEdit* display;
+    long stored;
+  };
+  Setting Named(const std::string& name) {
+    if (name == "vitesse") return {form->Conf_vitesse, form->Vitesse_choisie, static_cast<long>(Vitesse_ligne)};
+    if (name == "parite") return {form->Conf_parite, form->Parite_choisie, Parite_ligne};
+    if (name == "nbbits") return {form->Conf_nbbits, form->Nbbits_choisi, Bits_ligne};
+    if (name == "nbstops") return {form->Conf_nbstops, form->Nbstops_choisi, Stops_ligne};
+    return {form->Conf_protocole, form->Protocol_choisi, 0};
   }
   std::vector<TEdit*> Displays() {
     return {form->Choix_COM,     form->Vitesse_choisie, form->Parite_choisie,
@@ -48,15 +45,15 @@ TEST_P(LineSettingsTest, StoresShowsAndWithdrawsTheInitialisation) {
   const Choice& c = GetParam();
   // Away from the item first, so that the click is a real change.
   const int other = c.index == 0 ? 1 : 0;
-  ClickRadioItem(Group(c.group), other);
-  ClickRadioItem(Group(c.group), c.index);
+  ClickRadioItem(Named(c.group).group, other);
+  ClickRadioItem(Named(c.group).group, c.index);
 
   if (std::string(c.group) == "protocole")
     EXPECT_STREQ(Protocole_ligne, c.shown);
   else
-    EXPECT_EQ(Stored(c.group), c.stored);
-  EXPECT_EQ(Text(Display(c.group)), c.shown);
-  for (TEdit* display : Displays()) EXPECT_EQ(display->Visible(), display == Display(c.group)) << display->Name().ToUtf8();
+    EXPECT_EQ(Named(c.group).stored, c.stored);
+  EXPECT_EQ(Text(Named(c.group).display), c.shown);
+  for (TEdit* display : Displays()) EXPECT_EQ(display->Visible(), display == Named(c.group).display) << display->Name().ToUtf8();
   ExpectInitialised(false);
   EXPECT_STREQ(Nom_port, "COM1");
 }

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 
 #include "tests/system/window_fixture.h"
 
@@ -25,6 +26,7 @@ speed_t FarSpeed(const PtyPort& port) {
 }
 
 struct Settings {
+  const char* name;
   int speed, parity, bits, stops, flow;
   speed_t far_speed;
   bool two_stops, xon_xoff;
@@ -32,11 +34,7 @@ struct Settings {
   DWORD dtr, rts;
 };
 
-std::string SettingsName(const ::testing::TestParamInfo<Settings>& info) {
-  static const char* const names[] = {"Baud9600NoneNoFlow", "Baud4800EvenXonXoff", "Baud2400OddLines",
-                                      "Baud1200TwoStops"};
-  return names[info.index];
-}
+void PrintTo(const Settings& s, std::ostream* out) { *out << s.name; }
 
 class ChosenSettingsTest : public WindowTest, public ::testing::WithParamInterface<Settings> {};
 
@@ -79,11 +77,15 @@ TEST_P(ChosenSettingsTest, OpenTheChosenPortWithTheChosenSettings) {
 INSTANTIATE_TEST_SUITE_P(
     Choices, ChosenSettingsTest,
     ::testing::Values(
-        Settings{0, 0, 1, 0, 0, B9600, false, false, NOPARITY, DTR_CONTROL_DISABLE, RTS_CONTROL_DISABLE},
-        Settings{1, 1, 0, 1, 2, B4800, true, true, EVENPARITY, DTR_CONTROL_ENABLE, RTS_CONTROL_ENABLE},
-        Settings{2, 2, 1, 0, 1, B2400, false, false, ODDPARITY, DTR_CONTROL_ENABLE, RTS_CONTROL_ENABLE},
-        Settings{3, 0, 0, 1, 0, B1200, true, false, NOPARITY, DTR_CONTROL_DISABLE, RTS_CONTROL_DISABLE}),
-    SettingsName);
+        Settings{"Baud9600NoneNoFlow", 0, 0, 1, 0, 0, B9600, false, false, NOPARITY, DTR_CONTROL_DISABLE,
+                 RTS_CONTROL_DISABLE},
+        Settings{"Baud4800EvenXonXoff", 1, 1, 0, 1, 2, B4800, true, true, EVENPARITY, DTR_CONTROL_ENABLE,
+                 RTS_CONTROL_ENABLE},
+        Settings{"Baud2400OddLines", 2, 2, 1, 0, 1, B2400, false, false, ODDPARITY, DTR_CONTROL_ENABLE,
+                 RTS_CONTROL_ENABLE},
+        Settings{"Baud1200TwoStops", 3, 0, 0, 1, 0, B1200, true, false, NOPARITY, DTR_CONTROL_DISABLE,
+                 RTS_CONTROL_DISABLE}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PortInitialisationTest, NoPortChosenYetOpensCom1AndHidesTheViews) {
   PtyPort com1(ports, 1);
@@ -144,6 +146,8 @@ struct Failure {
   const char* target;  // where COM1 points
   const char* reason;  // a part of the message
 };
+
+void PrintTo(const Failure& f, std::ostream* out) { *out << f.name; }
 
 class OpenFailureTest : public WindowTest, public ::testing::WithParamInterface<Failure> {};
 

@@ -37,5 +37,6 @@ TEST_P(ReceivePropertyTest, ShowsWhatTheRulesGive) {
   } while (!rest.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ReceivePropertyTest, ::testing::Range(1u, 13u));
+INSTANTIATE_TEST_SUITE_P(Seeds, ReceivePropertyTest, ::testing::Range(1u, 13u),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
 }  // namespace

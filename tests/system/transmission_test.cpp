@@ -1,6 +1,7 @@
 // "EMETTEUR" and "Envoi": the send box's text in code page 1252 and a CR,
 // byte for byte at the far end, or nothing and a message.
 #include <chrono>
+#include <ostream>
 #include <thread>
 
 #include "tests/system/window_fixture.h"
@@ -35,6 +36,8 @@ struct Frame {
   std::string typed;  // UTF-8
   std::string wire;   // the bytes expected at the far end
 };
+
+void PrintTo(const Frame& frame, std::ostream* out) { *out << frame.name; }
 
 class FrameTest : public TransmissionTest, public ::testing::WithParamInterface<Frame> {};
 

@@ -48,7 +48,7 @@ void WhenQtStarts() {
     if (!close_as_operator) return;
     char go = 0;
     if (read(go_fd, &go, 1) != 1) std::_Exit(21);
-    TestRS232->Widget()->close();
+    WidgetOf(TestRS232)->close();
   });
 }
 

@@ -103,7 +103,7 @@ TEST_F(WindowLayout, TheWindow) {
   EXPECT_EQ(form->Color(), clBtnFace);
   EXPECT_EQ(form->Font().Height, -11);
   EXPECT_EQ(form->Controls().size(), 25u);
-  EXPECT_EQ(form->Widget()->windowType(), Qt::Window);  // a window, not a dialog
+  EXPECT_EQ(WidgetOf(form.get())->windowType(), Qt::Window);  // a window, not a dialog
 }
 
 TEST_F(WindowLayout, EveryControlAtStart) {
@@ -114,7 +114,7 @@ TEST_F(WindowLayout, EveryControlAtStart) {
     SCOPED_TRACE(e.name);
     EXPECT_EQ(control->Name().ToUtf8(), e.name);
     EXPECT_EQ(KindOf(control), e.kind);
-    EXPECT_EQ(control->Widget()->parentWidget(), form->Widget());
+    EXPECT_EQ(WidgetOf(control)->parentWidget(), WidgetOf(form.get()));
     EXPECT_EQ(TextOf(control), e.text);
 
     const int pixels = e.font == Font::kWindow ? 11 : e.font == Font::kRed ? 13 : 16;
@@ -122,16 +122,16 @@ TEST_F(WindowLayout, EveryControlAtStart) {
     EXPECT_EQ(control->Font().Name.ToUtf8(), "MS Sans Serif");
     EXPECT_EQ(control->Font().Height, -pixels);
     EXPECT_EQ(control->Font().Color, colour);
-    const QFontInfo face(control->Widget()->font());
+    const QFontInfo face(WidgetOf(control)->font());
     EXPECT_EQ(face.family(), ExpectedFamily());
     EXPECT_EQ(face.pixelSize(), pixels);
-    const QColor drawn = control->Widget()->palette().color(QPalette::Active, QPalette::WindowText);
+    const QColor drawn = WidgetOf(control)->palette().color(QPalette::Active, QPalette::WindowText);
     EXPECT_EQ(drawn, colour == clBlack ? QColor(Qt::black) : colour == clRed ? QColor(Qt::red) : QColor(0, 128, 0));
 
     EXPECT_EQ(control->Left(), e.left);
     EXPECT_EQ(control->Top(), e.top);
     if (std::string(e.kind) == "TLabel") {
-      const QFontMetrics metrics(control->Widget()->font());
+      const QFontMetrics metrics(WidgetOf(control)->font());
       const int advance = metrics.horizontalAdvance(QString::fromUtf8(e.text));
       EXPECT_GE(control->Width(), advance);
       EXPECT_LE(control->Width(), advance + 2);
@@ -144,7 +144,7 @@ TEST_F(WindowLayout, EveryControlAtStart) {
     EXPECT_EQ(control->TabOrder(), e.tab_order);
     EXPECT_EQ(control->Visible(), (e.flags & kHidden) == 0);
     EXPECT_EQ(control->Enabled(), (e.flags & kDisabled) == 0);
-    EXPECT_EQ(control->Widget()->isVisible(), (e.flags & kHidden) == 0);
+    EXPECT_EQ(WidgetOf(control)->isVisible(), (e.flags & kHidden) == 0);
   }
 }
 
@@ -169,8 +169,8 @@ TEST_F(WindowLayout, ItemsAndSelections) {
     SCOPED_TRACE(g.group->Name().ToUtf8());
     EXPECT_EQ(Items(g.group->Items()), g.items);
     EXPECT_EQ(g.group->ItemIndex(), g.selected);
-    for (int i = 0; i < static_cast<int>(g.items.size()); ++i) EXPECT_TRUE(g.group->ItemWidget(i)->isVisible());
-    EXPECT_EQ(g.group->ItemWidget(static_cast<int>(g.items.size())), nullptr);
+    for (int i = 0; i < static_cast<int>(g.items.size()); ++i) EXPECT_TRUE(ItemWidgetOf(g.group, i)->isVisible());
+    EXPECT_EQ(ItemWidgetOf(g.group, static_cast<int>(g.items.size())), nullptr);
   }
   EXPECT_EQ(form->Init_faite->State(), cbUnchecked);
 }
@@ -181,7 +181,7 @@ TEST_F(WindowLayout, NoLabelOverlapsAnotherControlAndEveryControlIsInTheClientAr
     EXPECT_TRUE(client.contains(Rect(control))) << control->Name().ToUtf8();
     if (KindOf(control) != "TLabel") continue;
     // The caption as drawn in the window's face must fit the label.
-    EXPECT_LE(control->Widget()->sizeHint().width(), control->Width()) << control->Name().ToUtf8();
+    EXPECT_LE(WidgetOf(control)->sizeHint().width(), control->Width()) << control->Name().ToUtf8();
     for (TControl* other : form->Controls()) {
       if (other == control) continue;
       EXPECT_FALSE(Rect(control).intersects(Rect(other)))
@@ -195,9 +195,9 @@ TEST_F(WindowLayout, TabOrderFollowsCreation) {
   std::vector<QWidget*> stops;
   for (TControl* control : form->Controls()) {
     if (auto* group = dynamic_cast<TRadioGroup*>(control)) {
-      if (group->ItemIndex() >= 0) stops.push_back(group->ItemWidget(group->ItemIndex()));
+      if (group->ItemIndex() >= 0) stops.push_back(ItemWidgetOf(group, group->ItemIndex()));
     } else if (control->TabOrder() >= 0) {
-      stops.push_back(control->Widget());
+      stops.push_back(WidgetOf(control));
     }
   }
   const std::set<QWidget*> wanted(stops.begin(), stops.end());
@@ -211,9 +211,9 @@ TEST_F(WindowLayout, TabOrderFollowsCreation) {
 
   // With the keyboard, at start: the box, the five groups, Edit1, round.
   const std::vector<QWidget*> walk = {
-      form->Conf_com->Widget(),          form->Conf_vitesse->ItemWidget(0), form->Conf_parite->ItemWidget(0),
-      form->Conf_nbbits->ItemWidget(1),  form->Conf_nbstops->ItemWidget(0), form->Conf_protocole->ItemWidget(0),
-      form->Edit1->Widget(),             form->Conf_com->Widget()};
+      WidgetOf(form->Conf_com),          ItemWidgetOf(form->Conf_vitesse, 0), ItemWidgetOf(form->Conf_parite, 0),
+      ItemWidgetOf(form->Conf_nbbits, 1),  ItemWidgetOf(form->Conf_nbstops, 0), ItemWidgetOf(form->Conf_protocole, 0),
+      WidgetOf(form->Edit1),             WidgetOf(form->Conf_com)};
   walk.front()->setFocus();
   QApplication::processEvents();
   for (std::size_t i = 1; i < walk.size(); ++i) {

@@ -38,7 +38,7 @@ TEST_F(ComboBox, EnterOrLeavingAfterTypingAnItemRaisesNothingMore) {
   QApplication::processEvents();
   EXPECT_EQ(form->choice_changes, 4);
   EXPECT_EQ(form->Choice->ItemIndex(), 0);
-  EXPECT_EQ(static_cast<QComboBox*>(form->Choice->Widget())->count(), 3);  // nothing inserted
+  EXPECT_EQ(static_cast<QComboBox*>(WidgetOf(form->Choice))->count(), 3);  // nothing inserted
 }
 
 TEST_F(ComboBox, APickFromTheListSelectsItAndShowsItsText) {

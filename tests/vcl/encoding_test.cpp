@@ -57,6 +57,33 @@ TEST(Cp1252, RefusesWhatItCannotCarry) {
   }
 }
 
+// Text from outside keeps every character the code page carries; only what
+// it cannot carry, or what is not UTF-8, becomes '?', one for each.
+TEST(Cp1252, LossyKeepsWhatItCanCarry) {
+  struct Case {
+    const char* utf8;
+    const char* bytes;
+  } cases[] = {
+      {"/dev/ttyé", "/dev/tty\xE9"},
+      {"port é中€", "port \xE9?\x80"},
+      {"ab\xC3", "ab?"},
+      {"\xC0\xAFx", "?x"},
+      {"\x80\x80é", "??\xE9"},
+      {"😀 ok", "? ok"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AnsiString::FromUtf8Lossy(c.utf8), AnsiString(c.bytes)) << c.utf8;
+}
+
+TEST(Cp1252, RefusalNamesTheCodePoint) {
+  try {
+    AnsiString::FromUtf8("a中");
+    ADD_FAILURE() << "accepted";
+  } catch (const EEncodingError& error) {
+    EXPECT_EQ(error.CodePoint(), U'中');
+    EXPECT_EQ(error.Message, AnsiString("Character 2 (U+4E2D) has no code page 1252 byte"));
+  }
+}
+
 using EditText = TestFormFixture;
 
 TEST_F(EditText, EveryByteRoundTripsThroughTheWidget) {

@@ -2,6 +2,8 @@
 // from code and acted on by the operator.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 
 #include "tests/vcl/form_fixture.h"
@@ -23,6 +25,8 @@ struct EventCase {
   std::function<void(TTestForm&)> act;
   Counts expected;
 };
+
+void PrintTo(const EventCase& c, std::ostream* out) { *out << c.name; }
 
 class Events : public TestFormFixture, public ::testing::WithParamInterface<EventCase> {
  protected:

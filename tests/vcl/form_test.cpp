@@ -36,12 +36,12 @@ TEST_F(Form, EnterAndEscapeInAnEditPressNoButton) {
 
 TEST_F(Form, ResizingMovesAndResizesNoControl) {
   std::vector<QRect> before;
-  for (TControl* control : form->Controls()) before.push_back(control->Widget()->geometry());
+  for (TControl* control : form->Controls()) before.push_back(WidgetOf(control)->geometry());
   for (QSize size : {QSize(900, 700), QSize(120, 80), QSize(546, 424)}) {
-    form->Widget()->resize(size);
+    WidgetOf(form.get())->resize(size);
     QApplication::processEvents();
     for (std::size_t i = 0; i < before.size(); ++i)
-      EXPECT_EQ(form->Controls()[i]->Widget()->geometry(), before[i]) << i << " at " << size.width();
+      EXPECT_EQ(WidgetOf(form->Controls()[i])->geometry(), before[i]) << i << " at " << size.width();
   }
 }
 
@@ -60,7 +60,7 @@ struct EventCounter : QObject {
 
 TEST_F(Form, RepaintPaintsNowWithoutDispatchingEvents) {
   EventCounter counter;
-  form->Entry->Widget()->installEventFilter(&counter);
+  WidgetOf(form->Entry)->installEventFilter(&counter);
   QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));
   form->Entry->SetText("changé");
   form->Entry->Repaint();
@@ -68,7 +68,7 @@ TEST_F(Form, RepaintPaintsNowWithoutDispatchingEvents) {
   EXPECT_EQ(counter.posted, 0);  // the queue is as it was
   QApplication::processEvents();
   EXPECT_EQ(counter.posted, 1);
-  form->Entry->Widget()->removeEventFilter(&counter);
+  WidgetOf(form->Entry)->removeEventFilter(&counter);
 }
 
 TEST_F(Form, TheDefaultMessageIsAModalBoxTitledWithTheMainWindowsCaption) {
@@ -107,8 +107,8 @@ TEST(Run, ShowsTheMainWindowUntilItIsClosedThenDestroysTheForms) {
   QTimer::singleShot(0, [&] {
     shown = main->Visible();
     other->Show();
-    other->Widget()->close();  // another window closing ends nothing
-    QTimer::singleShot(0, [&] { main->Widget()->close(); });
+    WidgetOf(other)->close();  // another window closing ends nothing
+    QTimer::singleShot(0, [&] { WidgetOf(main)->close(); });
   });
   Application->Run();
   EXPECT_TRUE(shown);

@@ -2,6 +2,8 @@
 // fault that each broken one is refused with.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QApplication>
 #include <QWidget>
 #include <QtTest/QTest>
@@ -18,7 +20,7 @@ TEST_F(Loader, BuildsTheControlsInOrderAndSetsEveryReference) {
   EXPECT_EQ(form->Controls(), expected);
   for (TControl* control : expected) {
     EXPECT_EQ(control->Owner(), form.get());
-    EXPECT_EQ(control->Widget()->parentWidget(), form->Widget());
+    EXPECT_EQ(WidgetOf(control)->parentWidget(), WidgetOf(form.get()));
   }
   EXPECT_EQ(form->Name(), AnsiString("Form1"));
   EXPECT_EQ(form->FindControl("Choice"), form->Choice);
@@ -48,9 +50,9 @@ TEST_F(Loader, BindsTheEventsByName) {
 
 TEST_F(Loader, TabRunsThroughTheControlsInTheirOrder) {
   // Tab stops at the selected button of a radio group only, then goes round.
-  const std::vector<QWidget*> expected = {form->Entry->Widget(),  form->Press->Widget(),     form->Tick->Widget(),
-                                          form->Choice->Widget(), form->Group->ItemWidget(2), form->Entry->Widget()};
-  form->Entry->Widget()->setFocus();
+  const std::vector<QWidget*> expected = {WidgetOf(form->Entry),  WidgetOf(form->Press),     WidgetOf(form->Tick),
+                                          WidgetOf(form->Choice), ItemWidgetOf(form->Group, 2), WidgetOf(form->Entry)};
+  WidgetOf(form->Entry)->setFocus();
   QApplication::processEvents();
   for (std::size_t i = 1; i < expected.size(); ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -63,6 +65,8 @@ struct BrokenCase {
   int line;                // 0: no line
   const char* fault;
 };
+
+void PrintTo(const BrokenCase& c, std::ostream* out) { *out << c.class_name; }
 
 class BrokenDescription : public ::testing::TestWithParam<BrokenCase> {};
 

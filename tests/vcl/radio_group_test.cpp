@@ -31,29 +31,29 @@ TEST_F(RadioGroup, OneItemAtATimeIsSelected) {
   ClickRadioItem(form->Group, 0);
   ClickRadioItem(form->Group, 1);
   int checked = 0;
-  for (int i = 0; i < 3; ++i) checked += static_cast<QRadioButton*>(form->Group->ItemWidget(i))->isChecked();
+  for (int i = 0; i < 3; ++i) checked += static_cast<QRadioButton*>(ItemWidgetOf(form->Group, i))->isChecked();
   EXPECT_EQ(checked, 1);
   EXPECT_EQ(form->Group->ItemIndex(), 1);
   EXPECT_EQ(form->group_clicks, 2);
 }
 
 TEST_F(RadioGroup, ButtonsStandInOneColumnInsideTheFrame) {
-  const QRect frame(QPoint(0, 0), form->Group->Widget()->size());
+  const QRect frame(QPoint(0, 0), WidgetOf(form->Group)->size());
   int previous_bottom = 0;
   for (int i = 0; i < 3; ++i) {
-    const QRect button = form->Group->ItemWidget(i)->geometry();
+    const QRect button = ItemWidgetOf(form->Group, i)->geometry();
     EXPECT_TRUE(frame.contains(button)) << i;
     EXPECT_GE(button.top(), previous_bottom) << i;
-    EXPECT_EQ(button.left(), form->Group->ItemWidget(0)->geometry().left());
+    EXPECT_EQ(button.left(), ItemWidgetOf(form->Group, 0)->geometry().left());
     previous_bottom = button.bottom();
   }
 }
 
 TEST_F(RadioGroup, AGroupWithoutItemsShowsNoButton) {
   form->Group->Items().Clear();
-  EXPECT_EQ(form->Group->ItemWidget(0), nullptr);
+  EXPECT_EQ(ItemWidgetOf(form->Group, 0), nullptr);
   EXPECT_EQ(form->Group->ItemIndex(), -1);
-  EXPECT_TRUE(form->Group->Widget()->findChildren<QRadioButton*>().isEmpty());
+  EXPECT_TRUE(WidgetOf(form->Group)->findChildren<QRadioButton*>().isEmpty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "ui/TestRS.h"
+#include "vcl/testing.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.Message.ToUtf8().c_str());
     return 1;
   }
-  QWidget* window = TestRS232->Widget();
+  QWidget* window = WidgetOf(TestRS232);
   window->show();
   QApplication::processEvents();
   const QPixmap client = window->grab();

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/vcl/vcl.h"
+#include "vcl/vcl.h"
 
 class TTestForm : public TForm {
  public:

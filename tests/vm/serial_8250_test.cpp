@@ -29,9 +29,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/win32/win32.h"
+#include "win32/win32.h"
 #include "tests/vm/guest/host.h"
 #include "tests/vm/guest/uart.h"
+#include "tests/win32/open_port.h"
 
 namespace {
 
@@ -39,23 +40,6 @@ using Clock = std::chrono::steady_clock;
 
 const char kFar[] = "com2";
 const char kXoff = 0x13, kXon = 0x11;
-
-HANDLE OpenPort(const char* name) {
-  return CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-}
-
-// A block as the window builds it: BuildCommDCBA("COMn") and its choices.
-DCB WindowDcb(DWORD baud = CBR_9600, BYTE parity = NOPARITY, BYTE data = 8, BYTE stop = ONESTOPBIT) {
-  DCB dcb{};
-  BuildCommDCBA("COM2", &dcb);
-  dcb.BaudRate = baud;
-  dcb.Parity = parity;
-  dcb.ByteSize = data;
-  dcb.StopBits = stop;
-  dcb.fBinary = 1;
-  dcb.EvtChar = 13;
-  return dcb;
-}
 
 double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();

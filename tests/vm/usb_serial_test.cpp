@@ -32,7 +32,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/win32/win32.h"
+#include "win32/win32.h"
 #include "serial/port_words.h"
 #include "serial/ports_found.h"
 #include "tests/vm/guest/host.h"

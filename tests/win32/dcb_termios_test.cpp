@@ -1,6 +1,6 @@
 // The DCB -> termios mapping on its own: every choice the window offers,
 // and what termios cannot express.
-#include "platform/win32/dcb_termios.h"
+#include "platform/win32/src/dcb_termios.h"
 
 #include <gtest/gtest.h>
 
@@ -77,27 +77,25 @@ INSTANTIATE_TEST_SUITE_P(All, WindowLineSettings, testing::ValuesIn(EveryLineCho
                                   (r.stop == TWOSTOPBITS ? "2" : "1");
                          });
 
-TEST(FlowChoices, NoneDropsBothLinesWithoutHandshake) {
-  DCB dcb = WindowDcb(CBR_9600, NOPARITY, 8, ONESTOPBIT);
-  dcb.fDtrControl = DTR_CONTROL_DISABLE;
-  dcb.fRtsControl = RTS_CONTROL_DISABLE;
-  const auto request = TermiosFromDcb(dcb, RawTerminal());
-  ASSERT_TRUE(request.has_value());
-  EXPECT_EQ(request->dtr, LineRequest::drop);
-  EXPECT_EQ(request->rts, LineRequest::drop);
-  EXPECT_EQ(request->settings.c_cflag & CRTSCTS, 0u);
-  EXPECT_EQ(request->settings.c_iflag & (IXON | IXOFF), 0u);
-}
-
-TEST(FlowChoices, DtrRtsEnableRaisesTheLinesWithoutHandshake) {
-  DCB dcb = WindowDcb(CBR_9600, NOPARITY, 8, ONESTOPBIT);
-  dcb.fDtrControl = DTR_CONTROL_ENABLE;
-  dcb.fRtsControl = RTS_CONTROL_ENABLE;
-  const auto request = TermiosFromDcb(dcb, RawTerminal());
-  ASSERT_TRUE(request.has_value());
-  EXPECT_EQ(request->dtr, LineRequest::raise);
-  EXPECT_EQ(request->rts, LineRequest::raise);
-  EXPECT_EQ(request->settings.c_cflag & CRTSCTS, 0u);
+// "AUCUN" drops both lines, "RTS/CTS et DTR/DSR" raises them; neither asks
+// for a handshake or for XON/XOFF.
+TEST(FlowChoices, LineChoicesDropOrRaiseWithoutHandshake) {
+  struct Case {
+    DWORD control;
+    LineRequest line;
+  } cases[] = {{DTR_CONTROL_DISABLE, LineRequest::drop}, {DTR_CONTROL_ENABLE, LineRequest::raise}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    DCB dcb = WindowDcb(CBR_9600, NOPARITY, 8, ONESTOPBIT);
+    dcb.fDtrControl = c.control;
+    dcb.fRtsControl = c.control;  // RTS_CONTROL_DISABLE and _ENABLE have the same values
+    const auto request = TermiosFromDcb(dcb, RawTerminal());
+    ASSERT_TRUE(request.has_value());
+    EXPECT_EQ(request->dtr, c.line);
+    EXPECT_EQ(request->rts, c.line);
+    EXPECT_EQ(request->settings.c_cflag & CRTSCTS, 0u);
+    EXPECT_EQ(request->settings.c_iflag & (IXON | IXOFF), 0u);
+  }
 }
 
 TEST(FlowChoices, XonXoffUsesTheBlocksCharacters) {

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/win32/src/last_error.h"
 #include "tests/support/pty_port.h"
 #include "tests/support/child_process.h"
 #include "tests/win32/open_port.h"
@@ -255,6 +256,40 @@ TEST(FormatMessageA, GenericTextForAnotherCodeAndRoomChecked) {
             0u);
   EXPECT_STRNE(text, std::strerror(ENOTTY)) << "the kept errno is for the last failure's code only";
   EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_NOT_SUPPORTED, 0, text, 3, nullptr), 0u);
+}
+
+// The errno table: an errno reads as what it means where it was met; a
+// stray EAGAIN (EWOULDBLOCK on Linux) is no port in use.
+TEST(ErrnoTable, GivesTheCodeForWhereTheErrnoWasMet) {
+  using win32::Step;
+  struct Row {
+    int errno_value;
+    Step step;
+    DWORD code;
+  } rows[] = {
+      {EAGAIN, Step::any, ERROR_GEN_FAILURE},           {EWOULDBLOCK, Step::taking, ERROR_SHARING_VIOLATION},
+      {EBUSY, Step::taking, ERROR_SHARING_VIOLATION},  {EIO, Step::opening, ERROR_FILE_NOT_FOUND},
+      {EIO, Step::any, ERROR_BAD_UNIT},                 {EINVAL, Step::opening, ERROR_NOT_SUPPORTED},
+      {EINVAL, Step::any, ERROR_INVALID_PARAMETER},     {ENOENT, Step::opening, ERROR_FILE_NOT_FOUND},
+      {EPROTO, Step::any, ERROR_GEN_FAILURE},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(win32::FailWithErrno(row.errno_value, row.step), FALSE);
+    EXPECT_EQ(GetLastError(), row.code) << std::strerror(row.errno_value) << " at step " << static_cast<int>(row.step);
+  }
+}
+
+TEST(FormatMessageA, GivesTheTextOfTheCodeAskedWhateverFailedSince) {
+  PortMap map;
+  map.Map(5, "/dev/null");
+  ASSERT_EQ(OpenPort("COM5"), INVALID_HANDLE_VALUE);
+  ASSERT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
+  char device[64];
+  ASSERT_EQ(QueryDosDeviceA("PRN", device, sizeof device), 0u);
+  ASSERT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  char text[128];
+  ASSERT_GT(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_NOT_SUPPORTED, 0, text, sizeof text, nullptr), 0u);
+  EXPECT_STREQ(text, std::strerror(ENOTTY));
 }
 
 }  // namespace

@@ -3,14 +3,14 @@
 
 #include <string>
 
-#include "platform/win32/win32.h"
+#include "win32/win32.h"
 
 inline HANDLE OpenPort(const char* name) {
   return CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
 }
 
 // A block as the window builds it: BuildCommDCBA("COMn") and its choices.
-inline DCB WindowDcb(DWORD baud, BYTE parity, BYTE data, BYTE stop) {
+inline DCB WindowDcb(DWORD baud = CBR_9600, BYTE parity = NOPARITY, BYTE data = 8, BYTE stop = ONESTOPBIT) {
   DCB dcb{};
   BuildCommDCBA("COM1", &dcb);
   dcb.BaudRate = baud;

@@ -8,7 +8,7 @@
 #include <ostream>
 
 
-#include "platform/win32/win32.h"
+#include "win32/win32.h"
 #include "tests/support/child_process.h"
 #include "tests/support/port_holder.h"
 #include "tests/support/pty_port.h"

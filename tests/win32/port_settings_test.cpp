@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <stdexcept>
 
 #include "tests/support/pty_port.h"
 #include "tests/win32/open_port.h"
@@ -11,6 +12,15 @@ namespace {
 
 class PortSettings : public testing::Test {
  protected:
+  // COM3 open and set to the block; a failure ends the test.
+  HANDLE OpenSetTo(DCB& dcb) {
+    HANDLE port = OpenPort("COM3");
+    EXPECT_NE(port, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(SetCommState(port, &dcb)) << GetLastError();
+    if (testing::Test::HasFailure()) throw std::runtime_error("COM3 cannot be set up");
+    return port;
+  }
+
   PortMap map;
   PtyPort pty{map, 3};
 };
@@ -138,11 +148,8 @@ TEST_F(PortSettings, BuildCommDcbDefaultsAreAccepted) {
 // A pseudo-terminal drops parity and data bits: GetCommState tells what is
 // in force, not what was asked.
 TEST_F(PortSettings, GetCommStateReadsBackWhatIsInForce) {
-  HANDLE port = OpenPort("COM3");
-  ASSERT_NE(port, INVALID_HANDLE_VALUE);
-  DCB dcb{};
-  ASSERT_TRUE(BuildCommDCBA("COM3: baud=2400 parity=e data=7 stop=2", &dcb));
-  ASSERT_TRUE(SetCommState(port, &dcb));
+  DCB dcb = WindowDcb(CBR_2400, EVENPARITY, 7, TWOSTOPBITS);
+  HANDLE port = OpenSetTo(dcb);
   const termios t = pty.FarEndSettings();
   DCB back{};
   ASSERT_TRUE(GetCommState(port, &back));
@@ -154,11 +161,8 @@ TEST_F(PortSettings, GetCommStateReadsBackWhatIsInForce) {
 }
 
 TEST_F(PortSettings, RefusedBlockChangesNothing) {
-  HANDLE port = OpenPort("COM3");
-  ASSERT_NE(port, INVALID_HANDLE_VALUE);
-  DCB dcb{};
-  ASSERT_TRUE(BuildCommDCBA("COM3: baud=9600 data=8 stop=1", &dcb));
-  ASSERT_TRUE(SetCommState(port, &dcb));
+  DCB dcb = WindowDcb(CBR_9600, NOPARITY, 8, ONESTOPBIT);
+  HANDLE port = OpenSetTo(dcb);
   const termios before = pty.FarEndSettings();
 
   DCB refused = dcb;

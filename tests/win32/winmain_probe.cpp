@@ -1,7 +1,7 @@
 // A program whose WinMain reports, by its exit code, what main() gave it.
 #include <cstring>
 
-#include "platform/win32/win32.h"
+#include "win32/win32.h"
 
 extern "C" char __executable_start;
 

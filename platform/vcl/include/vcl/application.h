@@ -1,0 +1,53 @@
+// The application: its forms, its event loop, its messages.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "vcl/component.h"
+#include "vcl/exception.h"
+#include "vcl/form.h"
+
+class TApplication : public TComponent {
+ public:
+  TApplication();
+  ~TApplication() override;
+
+  void Initialize();
+
+  // Constructs the form with the application as owner, loads its
+  // description, stores it in *Reference and makes the first form created the
+  // main window. When loading fails the form is destroyed, *Reference stays
+  // as it was and the Exception goes on to the caller.
+  template <class Form>
+  void CreateForm(Form** Reference) {
+    std::unique_ptr<Form> form(new Form(this));
+    form->LoadDescription(Form::Published());
+    *Reference = form.get();
+    Adopt(form.release());
+  }
+
+  // Shows the main window and dispatches events until it is closed; then
+  // destroys the forms that the application owns. Returns at once when no
+  // form was created.
+  void Run();
+
+  void ShowException(const Exception& E);
+
+  // The one way a message reaches the operator: a modal box by default.
+  void ShowMessage(const AnsiString& Msg);
+  using MessageSink = std::function<void(const AnsiString& Msg)>;
+  void SetMessageSink(MessageSink sink);  // an empty sink restores the box
+
+  TForm* MainForm() const { return main_form_; }
+
+ private:
+  friend class TForm;  // a form destroyed is no longer the main one
+  void Adopt(TForm* form);
+  TForm* main_form_ = nullptr;
+  MessageSink sink_;
+  struct Qt;
+  std::unique_ptr<Qt> qt_;
+};
+
+extern TApplication* Application;

@@ -1,0 +1,57 @@
+// A control: one widget of the form's window, absolutely placed.
+#pragma once
+
+#include "vcl/component.h"
+#include "vcl/graphics.h"
+#include "vcl/object.h"
+
+class QWidget;
+namespace vcl {
+struct WidgetAccess;  // the library's own way to a control's widget
+}
+
+class TForm;
+
+class TControl : public TComponent {
+ public:
+  ~TControl() override;
+
+  int Left() const;
+  int Top() const;
+  int Width() const;
+  int Height() const;
+  void SetBounds(int left, int top, int width, int height);
+
+  bool Visible() const;
+  void SetVisible(bool visible);
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+  bool Enabled() const;
+  void SetEnabled(bool enabled);
+
+  const TFont& Font() const { return font_; }
+  void SetFont(const TFont& font);
+  TColor Color() const { return color_; }
+  void SetColor(TColor color);
+
+  // -1 for a control that takes no part in the tab order (a label).
+  int TabOrder() const { return tab_order_; }
+  void SetTabOrder(int order) { tab_order_ = order; }
+
+  // Paints the control now, without dispatching any event.
+  void Repaint();
+
+ protected:
+  TControl(TComponent* Owner, QWidget* widget);
+  // The widget behind the control (tests reach it through vcl/testing.h).
+  QWidget* Widget() const { return widget_; }
+  // Runs Handler(this) inside the guard; nothing when no handler is bound.
+  void Dispatch(const TNotifyEvent& Handler);
+
+ private:
+  friend struct vcl::WidgetAccess;
+  QWidget* widget_;
+  TFont font_;
+  TColor color_ = clBtnFace;
+  int tab_order_ = -1;
+};

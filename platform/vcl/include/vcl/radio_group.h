@@ -1,0 +1,31 @@
+// A frame with a caption and one column of radio buttons, one per item.
+// OnClick comes when the operator selects an item (mouse or keyboard), the
+// item already selected included.
+#pragma once
+
+#include <memory>
+
+#include "vcl/control.h"
+#include "vcl/strings.h"
+
+class TRadioGroup : public TControl {
+ public:
+  explicit TRadioGroup(TComponent* Owner);
+  static const char* KindName() { return "TRadioGroup"; }
+  ~TRadioGroup() override;
+  AnsiString Caption() const;
+  void SetCaption(const AnsiString& caption);
+  TStrings& Items() { return items_; }
+  const TStrings& Items() const { return items_; }
+  int ItemIndex() const;
+  void SetItemIndex(int index);  // -1 (or no such item) clears the selection
+  TNotifyEvent OnClick;
+
+ private:
+  friend struct vcl::WidgetAccess;
+  QWidget* ItemWidget(int index) const;  // the radio button of an item; nullptr when none
+  void Rebuild();
+  struct Buttons;
+  std::unique_ptr<Buttons> buttons_;
+  TStrings items_;
+};

@@ -1,0 +1,27 @@
+// Fonts and colours of the library as Qt's.
+#pragma once
+
+#include <QFont>
+
+#include "vcl/vcl.h"
+
+class QWidget;
+
+namespace vcl {
+
+// The named face when the machine has it, else the metric-compatible
+// "Liberation Sans"; a negative height is the character height in pixels.
+QFont ToQFont(const TFont& font);
+
+// 0x00BBGGRR, or a system colour of the classic scheme that the library
+// knows.
+bool IsKnownColor(TColor color);
+
+// The text colour of the widget in its active and inactive states; a
+// disabled control keeps the style's greyed text.
+void ApplyTextColor(QWidget* widget, TColor color);
+
+// The face of the widget: its background, or its field for an edit.
+void ApplyFaceColor(QWidget* widget, TColor color);
+
+}  // namespace vcl

@@ -1,0 +1,118 @@
+#include "vcl/application.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QSocketNotifier>
+#include <QStyle>
+#include <QStyleFactory>
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "cp1252.h"
+#include "widget_access.h"
+#include "termination_requests.h"
+
+namespace {
+// Ctrl+C copies the title and the text, as a message box does on Windows, so
+// that the operator can paste a message (a device path, a reason) elsewhere.
+class CopyableMessageBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->matches(QKeySequence::Copy)) {
+      QGuiApplication::clipboard()->setText(windowTitle() + QStringLiteral("\n\n") + text());
+      return;
+    }
+    QMessageBox::keyPressEvent(event);
+  }
+};
+}  // namespace
+
+// Never destroyed: Qt's own statics are gone by the time static destructors
+// run, so the Qt application cannot outlive main(). Run takes everything
+// down once the loop has ended.
+TApplication* Application = new TApplication;
+
+struct TApplication::Qt {
+  std::string program_name;
+  int argc = 1;
+  char* argv[2] = {nullptr, nullptr};
+  std::unique_ptr<QApplication> application;
+};
+
+TApplication::TApplication() : TComponent(nullptr) {}
+
+TApplication::~TApplication() {
+  DestroyComponents();
+}
+
+void TApplication::Initialize() {
+  if (QCoreApplication::instance() != nullptr) return;
+  qt_ = std::make_unique<Qt>();
+  // The program name alone: no argument of the command line reaches Qt.
+  qt_->program_name = program_invocation_name != nullptr ? program_invocation_name : "testrs232";
+  qt_->argv[0] = qt_->program_name.data();
+  qt_->application = std::make_unique<QApplication>(qt_->argc, qt_->argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) {
+    QApplication::setStyle(style);
+    QApplication::setPalette(style->standardPalette());
+  }
+}
+
+void TApplication::Adopt(TForm* form) {
+  if (main_form_ == nullptr) main_form_ = form;
+}
+
+void TApplication::Run() {
+  if (main_form_ == nullptr || QCoreApplication::instance() == nullptr) return;
+  // A request to end from outside (SIGTERM, SIGINT, SIGHUP) closes the main
+  // window as the operator's close would: the program ends the normal way.
+  std::unique_ptr<QSocketNotifier> requests;
+  const int request_pipe = vcl::WatchTerminationRequests();
+  if (request_pipe >= 0) {
+    requests = std::make_unique<QSocketNotifier>(request_pipe, QSocketNotifier::Read);
+    QObject::connect(requests.get(), &QSocketNotifier::activated, [this, notifier = requests.get()] {
+      notifier->setEnabled(false);
+      if (QWidget* window = vcl::WidgetAccess::Of(main_form_)) {
+        window->close();
+      } else {
+        QCoreApplication::exit(0);
+      }
+    });
+  }
+  main_form_->Show();
+  QApplication::exec();
+  requests.reset();
+  vcl::StopWatchingTerminationRequests();
+  DestroyComponents();
+  main_form_ = nullptr;
+  qt_.reset();
+}
+
+void TApplication::ShowException(const Exception& E) { ShowMessage(E.Message); }
+
+void TApplication::SetMessageSink(MessageSink sink) { sink_ = std::move(sink); }
+
+void TApplication::ShowMessage(const AnsiString& Msg) {
+  if (sink_) {
+    sink_(Msg);
+    return;
+  }
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+    std::fprintf(stderr, "%s\n", Msg.ToUtf8().c_str());
+    return;
+  }
+  QWidget* parent = main_form_ != nullptr && main_form_->Visible() ? vcl::WidgetAccess::Of(main_form_) : nullptr;
+  const QString title =
+      main_form_ != nullptr ? vcl::ToQString(main_form_->Caption()) : QCoreApplication::applicationName();
+  CopyableMessageBox box(QMessageBox::NoIcon, title, vcl::ToQString(Msg), QMessageBox::Ok, parent);
+  // Messages hold paths and the system's words: never taken for markup.
+  box.setTextFormat(::Qt::PlainText);
+  box.exec();
+}

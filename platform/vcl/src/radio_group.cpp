@@ -1,0 +1,135 @@
+#include "vcl/radio_group.h"
+
+#include <QButtonGroup>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QPointer>
+#include <QRadioButton>
+#include <QResizeEvent>
+#include <vector>
+
+#include "cp1252.h"
+
+namespace {
+
+// The frame, which lays its buttons out again whenever its size or font
+// changes: one column spread evenly below the caption.
+class RadioGroupBox : public QGroupBox {
+ public:
+  std::vector<QPointer<QRadioButton>> buttons;
+
+  void Arrange() {
+    if (buttons.empty()) return;
+    const int text_height = QFontMetrics(font()).height();
+    const int count = static_cast<int>(buttons.size());
+    const int room = std::max(0, height() - text_height - 5);
+    const int row = room / count;
+    const int top = text_height + 1 + (room % count) / 2;
+    // A row lower than a line of text keeps the line whole, centred on the
+    // row, rather than cut.
+    const int button_height = std::max(row, text_height);
+    for (int i = 0; i < count; ++i)
+      if (buttons[i])
+        buttons[i]->setGeometry(8, top + i * row - (button_height - row) / 2, std::max(0, width() - 10), button_height);
+  }
+
+  // Tab stops at one button of the group, the selected one (the first when
+  // none is); the arrow keys move between them.
+  void ArrangeTabStops() {
+    bool any_checked = false;
+    for (const QPointer<QRadioButton>& button : buttons) any_checked = any_checked || (button && button->isChecked());
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+      if (!buttons[i]) continue;
+      const bool stop = any_checked ? buttons[i]->isChecked() : i == 0;
+      buttons[i]->setFocusPolicy(stop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QGroupBox::resizeEvent(event);
+    Arrange();
+  }
+  void changeEvent(QEvent* event) override {
+    QGroupBox::changeEvent(event);
+    if (event->type() == QEvent::FontChange) Arrange();
+  }
+};
+
+RadioGroupBox* BoxOf(QWidget* widget) { return static_cast<RadioGroupBox*>(widget); }
+
+}  // namespace
+
+// The group owns exclusivity; `selected` is the item the operator last chose
+// or code last set, kept while the items are rebuilt.
+struct TRadioGroup::Buttons {
+  QPointer<QButtonGroup> group;
+  int selected = -1;
+};
+
+TRadioGroup::TRadioGroup(TComponent* Owner) : TControl(Owner, new RadioGroupBox), buttons_(new Buttons) {
+  RadioGroupBox* box = BoxOf(Widget());
+  buttons_->group = new QButtonGroup(box);
+  buttons_->group->setExclusive(true);
+  // Every choice of the operator is a click, the item already chosen too.
+  QObject::connect(buttons_->group, &QButtonGroup::idClicked, [this](int id) {
+    buttons_->selected = id;
+    Dispatch(OnClick);
+  });
+  QObject::connect(buttons_->group, &QButtonGroup::idToggled, box, [box] { box->ArrangeTabStops(); });
+  items_.Changed = [this] { Rebuild(); };
+}
+
+TRadioGroup::~TRadioGroup() { items_.Changed = nullptr; }
+
+AnsiString TRadioGroup::Caption() const {
+  QWidget* box = Widget();
+  return box != nullptr ? vcl::FromQString(BoxOf(box)->title()) : AnsiString();
+}
+
+void TRadioGroup::SetCaption(const AnsiString& caption) {
+  if (QWidget* box = Widget()) BoxOf(box)->setTitle(vcl::ToQString(caption));
+}
+
+int TRadioGroup::ItemIndex() const {
+  if (!buttons_->group) return -1;
+  return buttons_->group->checkedId();
+}
+
+void TRadioGroup::SetItemIndex(int index) {
+  if (index < 0 || index >= items_.Count()) index = -1;
+  buttons_->selected = index;
+  QButtonGroup* group = buttons_->group;
+  if (group == nullptr) return;
+  if (index >= 0) {
+    group->button(index)->setChecked(true);
+  } else if (QAbstractButton* checked = group->checkedButton()) {
+    // An exclusive group keeps one button checked; clearing needs it lifted.
+    group->setExclusive(false);
+    checked->setChecked(false);
+    group->setExclusive(true);
+  }
+}
+
+QWidget* TRadioGroup::ItemWidget(int index) const {
+  QWidget* box = Widget();
+  if (box == nullptr || index < 0 || index >= static_cast<int>(BoxOf(box)->buttons.size())) return nullptr;
+  return BoxOf(box)->buttons[index];
+}
+
+void TRadioGroup::Rebuild() {
+  RadioGroupBox* box = BoxOf(Widget());
+  if (box == nullptr || !buttons_->group) return;
+  const int keep = buttons_->selected < items_.Count() ? buttons_->selected : -1;
+  for (QPointer<QRadioButton>& button : box->buttons) delete button.data();
+  box->buttons.clear();
+  for (int i = 0; i < items_.Count(); ++i) {
+    auto* button = new QRadioButton(vcl::ToQString(items_[i]), box);
+    buttons_->group->addButton(button, i);
+    box->buttons.emplace_back(button);
+    button->show();
+  }
+  box->Arrange();
+  SetItemIndex(keep);
+  box->ArrangeTabStops();
+}

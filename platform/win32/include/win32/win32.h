@@ -1,0 +1,359 @@
+// The communications API, as the system's code sees it: serial ports named
+// COM1, COM2, ... on POSIX terminals.
+//
+// Summary
+//   CreateFileA      open a port for exclusive, synchronous use
+//   CloseHandle      release it (and every lock taken on it)
+//   BuildCommDCBA    fill a DCB with the defaults of a port ("COM1")
+//   GetCommState     read back the settings in force (kept for the tests that
+//                    show what a device keeps of them)
+//   SetCommState     apply a DCB to the port
+//   SetCommMask      select the events of the port (none is waited for)
+//   GetCommTimeouts  read the time-outs of the port
+//   SetCommTimeouts  set them
+//   ReadFile         read under the time-outs
+//   WriteFile        write under the time-outs
+//   GetLastError     why the last call of this thread failed
+//   FormatMessageA   the system's own text for an error code
+//   QueryDosDeviceA  the device that a port name stands for
+//   GetFinalPathNameByHandleA  the device that an open port is
+//   WinMain          the program's entry point, which main() calls
+//
+//   This layer's own calls, which Windows spells otherwise or not at all
+//   (namespace win32, at the end of this header):
+//   ListSerialDevices     the serial devices present, as the kernel shows them
+//   FindPortHolders       who holds a device, as far as we may see
+//   CheckSerialDevice     whether CreateFileA would take a device as a port
+//   DescribePortMapEntry  where COMn leads, and by what
+//   MapPort, UnmapPort    write or remove our own link COMn in the port map
+//   OtherPortMapEntries   what else is in the port map's folder
+//
+// Port names
+//   "COMn" (any case, n >= 1, no leading zero); any other name is not found.
+//   A symbolic link $XDG_CONFIG_HOME/testrs232/ports/COMn (XDG_CONFIG_HOME
+//   defaulting to ~/.config) names the device; without one, COMn is
+//   /dev/ttyS<n-1>. A dangling link is not found, a looping one cannot be
+//   resolved. Nothing but a serial line (a character device of the tty
+//   class) is opened, and nothing is ever created or written at a port's
+//   path. Not serial lines (ERROR_NOT_SUPPORTED): the operator's terminal
+//   /dev/tty, /dev/console, the virtual consoles /dev/tty0..63, /dev/ptmx
+//   and pseudo-terminal masters. A serial line that the system uses as its
+//   console (/sys/class/tty/console/active) is ERROR_DEVICE_IN_USE.
+//   Pseudo-terminal slaves are accepted: they are virtual cables.
+//
+// CreateFileA
+//   Takes only what a serial port takes: GENERIC_READ | GENERIC_WRITE, share
+//   mode 0, OPEN_EXISTING, flags 0 (synchronous); anything else is
+//   ERROR_INVALID_PARAMETER. The port is opened in raw mode: 8 data bits, no
+//   parity, the terminal's speed and stop bits until SetCommState, no echo
+//   or translation, carrier ignored (CLOCAL | CREAD).
+//
+// Exclusive use
+//   Share mode 0 means nobody else may use the port while we hold it,
+//   whichever convention the other program follows: a held flock(2), a live
+//   UUCP lock file LCK..<device> in /run/lock (the system's lock directory,
+//   never /tmp), or TIOCEXCL make the port busy (ERROR_SHARING_VIOLATION).
+//   Holding a port we take all three ourselves (the lock file where the
+//   directory lets us write it), and CloseHandle gives them all back, as
+//   does the end of the process for a port still open then. The lock file
+//   is named as minicom names it: LCK..pts_3 for /dev/pts/3, with our pid as
+//   10 ASCII digits and a newline. Only a regular file with a live pid is a
+//   lock: one whose pid is dead is replaced, and anything else of that name
+//   is left alone without making the port busy (see uucp_lock.h).
+//
+// Line settings (BuildCommDCBA, SetCommState, GetCommState)
+//   BuildCommDCBA takes a port name alone, "COMn" with an optional ':' (the
+//   form the system uses; MODE's settings after the name are refused): it
+//   switches XON/XOFF, CTS/DSR flow and DSR sensitivity off and DTR/RTS on
+//   (XonChar 0x11, XoffChar 0x13) and leaves the line settings as they were.
+//   SetCommState refuses (ERROR_INVALID_PARAMETER, nothing applied) what
+//   termios cannot express: a baud rate that is no termios speed, ByteSize
+//   outside 5-8, ONE5STOPBITS, Parity above SPACEPARITY, XonChar == XoffChar
+//   with XON/XOFF on, fOutxDsrFlow, fDsrSensitivity, DTR_CONTROL_HANDSHAKE,
+//   RTS_CONTROL_TOGGLE, fNull, fErrorChar. A device without modem lines (a
+//   pseudo-terminal) ignores the DTR and RTS requests. GetCommState gives
+//   the settings in force: a pseudo-terminal keeps speed, stop bits and
+//   XON/XOFF but drops parity and data bits.
+//
+// Time-outs (COMMTIMEOUTS), all in milliseconds, with MAXDWORD = 0xFFFFFFFF
+//   ReadFile: total = ReadTotalTimeoutMultiplier * bytes asked +
+//   ReadTotalTimeoutConstant, counted from the call (0 and 0: no total
+//   limit); ReadIntervalTimeout limits the gap between two bytes once one
+//   has come (0: no limit). ReadIntervalTimeout MAXDWORD with both total
+//   members 0 returns at once with what is waiting; with the multiplier
+//   MAXDWORD too and a constant between 0 and MAXDWORD it waits up to the
+//   constant for the first byte and returns as soon as one is there. A read
+//   ended by a time-out succeeds with the bytes that came. Bytes not read
+//   stay queued for the next read.
+//   WriteFile: total = WriteTotalTimeoutMultiplier * bytes +
+//   WriteTotalTimeoutConstant (0 and 0: none); a write ended by its time-out
+//   (output held back by XOFF, say) succeeds with the count of bytes that
+//   left. Under a total time-out the write returns once the device has sent
+//   the bytes, not merely queued them; what it still holds at the time-out
+//   is discarded. Without a total time-out a write returns once the bytes
+//   are handed to the device, and a held-back one waits until the output
+//   is released.
+//   A hang-up or an I/O error ends either call at once with FALSE and the
+//   count of bytes moved so far. A freshly opened port has every time-out 0.
+//   The count is set to 0 first, whatever happens; no OVERLAPPED record is
+//   taken.
+//
+// Errors (GetLastError)
+//   ERROR_FILE_NOT_FOUND        no such port or device
+//   ERROR_ACCESS_DENIED         the device exists but we may not open it
+//   ERROR_SHARING_VIOLATION     another program holds the port
+//   ERROR_NOT_SUPPORTED         the device is not a serial port (not a tty)
+//   ERROR_FILE_EXISTS           the port map holds something else than our link
+//   ERROR_CANT_RESOLVE_FILENAME the port's link loops
+//   ERROR_DEVICE_IN_USE         the device is the system's console
+//   ERROR_INVALID_HANDLE        the handle is none or not a port
+//   ERROR_INVALID_PARAMETER     a DCB or definition that cannot be applied
+//   ERROR_INSUFFICIENT_BUFFER   a text does not fit the buffer given
+//   ERROR_BAD_UNIT              the device went away (hang-up)
+//   ERROR_GEN_FAILURE           any other I/O error
+//   FormatMessageA gives the system's own text (strerror) for the errno
+//   behind the thread's last failure with the code asked, whatever failed
+//   since, and a generic English line for a code that no failure gave yet.
+#pragma once
+
+#include <cstdint>
+
+using BOOL = int;
+using BYTE = std::uint8_t;
+using WORD = std::uint16_t;
+using DWORD = std::uint32_t;
+using HANDLE = void*;
+using LPVOID = void*;
+using LPCVOID = const void*;
+using LPSTR = char*;
+using LPCSTR = const char*;
+using LPDWORD = DWORD*;
+using HINSTANCE = void*;
+
+#define WINAPI
+
+constexpr BOOL FALSE = 0;
+constexpr BOOL TRUE = 1;
+constexpr DWORD MAXDWORD = 0xFFFFFFFFu;
+inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
+
+// CreateFileA
+constexpr DWORD GENERIC_READ = 0x80000000u;
+constexpr DWORD GENERIC_WRITE = 0x40000000u;
+constexpr DWORD OPEN_EXISTING = 3;
+struct SECURITY_ATTRIBUTES;
+struct OVERLAPPED;
+
+// DCB
+constexpr BYTE NOPARITY = 0, ODDPARITY = 1, EVENPARITY = 2, MARKPARITY = 3, SPACEPARITY = 4;
+constexpr BYTE ONESTOPBIT = 0, ONE5STOPBITS = 1, TWOSTOPBITS = 2;
+constexpr DWORD DTR_CONTROL_DISABLE = 0, DTR_CONTROL_ENABLE = 1, DTR_CONTROL_HANDSHAKE = 2;
+constexpr DWORD RTS_CONTROL_DISABLE = 0, RTS_CONTROL_ENABLE = 1, RTS_CONTROL_HANDSHAKE = 2,
+                RTS_CONTROL_TOGGLE = 3;
+constexpr DWORD CBR_1200 = 1200, CBR_2400 = 2400, CBR_4800 = 4800, CBR_9600 = 9600;
+
+struct DCB {
+  DWORD DCBlength;
+  DWORD BaudRate;
+  DWORD fBinary : 1;
+  DWORD fParity : 1;
+  DWORD fOutxCtsFlow : 1;
+  DWORD fOutxDsrFlow : 1;
+  DWORD fDtrControl : 2;
+  DWORD fDsrSensitivity : 1;
+  DWORD fTXContinueOnXoff : 1;
+  DWORD fOutX : 1;
+  DWORD fInX : 1;
+  DWORD fErrorChar : 1;
+  DWORD fNull : 1;
+  DWORD fRtsControl : 2;
+  DWORD fAbortOnError : 1;
+  DWORD fDummy2 : 17;
+  WORD wReserved;
+  WORD XonLim;
+  WORD XoffLim;
+  BYTE ByteSize;
+  BYTE Parity;
+  BYTE StopBits;
+  char XonChar;
+  char XoffChar;
+  char ErrorChar;
+  char EofChar;
+  char EvtChar;
+  WORD wReserved1;
+};
+using LPDCB = DCB*;
+
+struct COMMTIMEOUTS {
+  DWORD ReadIntervalTimeout;
+  DWORD ReadTotalTimeoutMultiplier;
+  DWORD ReadTotalTimeoutConstant;
+  DWORD WriteTotalTimeoutMultiplier;
+  DWORD WriteTotalTimeoutConstant;
+};
+using LPCOMMTIMEOUTS = COMMTIMEOUTS*;
+
+// SetCommMask
+constexpr DWORD EV_RXFLAG = 0x0002;
+
+// GetLastError
+constexpr DWORD ERROR_SUCCESS = 0;
+constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
+constexpr DWORD ERROR_ACCESS_DENIED = 5;
+constexpr DWORD ERROR_INVALID_HANDLE = 6;
+constexpr DWORD ERROR_BAD_UNIT = 20;
+constexpr DWORD ERROR_GEN_FAILURE = 31;
+constexpr DWORD ERROR_SHARING_VIOLATION = 32;
+constexpr DWORD ERROR_NOT_SUPPORTED = 50;
+constexpr DWORD ERROR_FILE_EXISTS = 80;
+constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
+constexpr DWORD ERROR_CANT_RESOLVE_FILENAME = 1921;
+constexpr DWORD ERROR_DEVICE_IN_USE = 2404;
+
+// FormatMessageA
+constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x00001000;
+constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x00000200;
+
+HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
+                          SECURITY_ATTRIBUTES* lpSecurityAttributes, DWORD dwCreationDisposition,
+                          DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);
+BOOL WINAPI CloseHandle(HANDLE hObject);
+
+BOOL WINAPI BuildCommDCBA(LPCSTR lpDef, LPDCB lpDCB);
+BOOL WINAPI GetCommState(HANDLE hFile, LPDCB lpDCB);
+BOOL WINAPI SetCommState(HANDLE hFile, LPDCB lpDCB);
+BOOL WINAPI SetCommMask(HANDLE hFile, DWORD dwEvtMask);
+BOOL WINAPI GetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts);
+BOOL WINAPI SetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts);
+
+BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
+                     LPDWORD lpNumberOfBytesRead, OVERLAPPED* lpOverlapped);
+BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
+                      LPDWORD lpNumberOfBytesWritten, OVERLAPPED* lpOverlapped);
+
+DWORD WINAPI GetLastError();
+// Writes the system's text for dwMessageId, NUL-terminated, into lpBuffer
+// (nSize bytes) and returns its length, 0 when there is none.
+DWORD WINAPI FormatMessageA(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD dwLanguageId,
+                            LPSTR lpBuffer, DWORD nSize, void* Arguments);
+// Writes the device path that lpDeviceName ("COM1") stands for, followed by
+// two NULs, into lpTargetPath; returns the count of bytes stored, 0 on
+// failure (a name that is not a port, a buffer too small).
+DWORD WINAPI QueryDosDeviceA(LPCSTR lpDeviceName, LPSTR lpTargetPath, DWORD ucchMax);
+// Writes the device that hFile was opened on ("/dev/pts/3"), as it was at
+// the open whatever the port map says since, NUL-terminated, into
+// lpszFilePath; returns its length. When cchFilePath is too small, returns
+// the size needed (with the NUL) and stores nothing; 0 on failure (not an
+// open port). dwFlags must be 0.
+DWORD WINAPI GetFinalPathNameByHandleA(HANDLE hFile, LPSTR lpszFilePath, DWORD cchFilePath, DWORD dwFlags);
+
+// Defined by the program; main() calls it with the program's own instance,
+// no previous instance, an empty command line and SW_SHOWNORMAL.
+constexpr int SW_SHOWNORMAL = 1;
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
+
+// ---------------------------------------------------------------------------
+// This layer's own calls: Linux keeps no registry of ports, so what Windows
+// would find in its device manager is read from sysfs and /proc here.
+// Nothing below opens or probes a device.
+#include <string>
+#include <vector>
+
+namespace win32 {
+
+// Where the kernel's views are mounted; other roots serve tests that need
+// devices this machine lacks.
+struct DeviceRoots {
+  std::string sys = "/sys";
+  std::string dev = "/dev";
+};
+
+// A serial device present. USB members are empty for other buses.
+struct SerialDeviceInfo {
+  std::string name;          // "ttyUSB0"
+  std::string device;        // "/dev/ttyUSB0"
+  std::string driver;        // "ftdi_sio", "cdc_acm", "serial" (8250 on PnP)
+  std::string bus;           // "usb", "pnp", "platform", "pci", ...
+  std::string vendor_id;     // "0403"
+  std::string product_id;    // "6001"
+  std::string manufacturer;  // "FTDI"
+  std::string product;       // "FT232R USB UART"
+  std::string serial;        // "A12345"
+  std::string by_id;         // "/dev/serial/by-id/usb-FTDI_..."; empty without udev
+};
+
+// ListSerialDevices
+//   Every tty of /sys/class/tty with a device behind it (a driver bound to
+//   hardware: UART, USB adapter, gadget), in natural order (ttyS2 before
+//   ttyS10). Left out: a ttyS whose UART is absent (type or uartclk 0) and
+//   the system console (/sys/class/tty/console/active), which no port
+//   takes. For USB, the identity is the USB device's, above the interface
+//   the tty hangs on. by_id is the /dev/serial/by-id link that udev made
+//   for it, if any. An unreadable sysfs gives an empty list.
+std::vector<SerialDeviceInfo> ListSerialDevices(const DeviceRoots& roots = {});
+
+// Someone else who holds a device open or locked.
+struct PortHolderInfo {
+  DWORD pid = 0;
+  std::string program;  // /proc/<pid>/comm: "picocom", "ModemManager"
+  bool lock_file = false;  // its pid is in the device's live UUCP lock file
+  bool flock = false;      // it holds a lock on the device (/proc/locks)
+  bool open = false;       // it has the device open (/proc/<pid>/fd)
+};
+
+// FindPortHolders
+//   The processes other than ours that hold device (a path; links are
+//   followed), by pid order, from what an unprivileged user may see: the
+//   lock file, /proc/locks (flock and POSIX locks, matched by the device
+//   node's inode) and the descriptors of the processes we may inspect. Those
+//   of another user show only through a lock; none may show at all.
+std::vector<PortHolderInfo> FindPortHolders(const std::string& device);
+
+// CheckSerialDevice
+//   Whether CreateFileA would take device (a path; links are followed) as
+//   a serial port, by the checks it makes before opening, without opening
+//   anything. FALSE with GetLastError: ERROR_FILE_NOT_FOUND (missing, or a
+//   ttyS with no UART), ERROR_NOT_SUPPORTED (not a serial line),
+//   ERROR_DEVICE_IN_USE (the system's console), ERROR_CANT_RESOLVE_FILENAME
+//   (a looping link), ERROR_ACCESS_DENIED (a serial line that we may not
+//   open).
+BOOL CheckSerialDevice(const std::string& device);
+
+// Where COMn leads.
+struct PortMapEntryInfo {
+  enum Kind { kDefault, kLink, kForeign };
+  Kind kind = kDefault;  // no entry, our link, or something else of that name
+  std::string entry;     // the entry's path in the map; empty without a home
+  std::string link;      // the link's text, as it was written (kLink)
+  std::string device;    // what COMn opens: the device the link resolves to,
+                         // or /dev/ttyS<n-1>; empty when it leads nowhere
+  DWORD error = ERROR_SUCCESS;  // why it leads nowhere (dangling, looping)
+};
+
+// DescribePortMapEntry: COMn's entry, as CreateFileA would read it now.
+PortMapEntryInfo DescribePortMapEntry(unsigned number);
+
+// MapPort
+//   Makes the map's entry COMn a symbolic link to target, kept as given
+//   (a by-id name stays one; a relative path is taken from the current
+//   directory), replacing only an earlier link of ours; the
+//   map's folder is made if missing. The target is not checked here.
+//   FALSE with GetLastError: ERROR_FILE_EXISTS when the entry is anything
+//   but a link (left as it is), ERROR_FILE_NOT_FOUND without a home,
+//   ERROR_ACCESS_DENIED, ERROR_INVALID_PARAMETER (number 0).
+BOOL MapPort(unsigned number, const std::string& target);
+
+// UnmapPort: removes our link COMn, so that COMn is /dev/ttyS<n-1> again;
+//   TRUE when there was none. ERROR_FILE_EXISTS when the entry is anything
+//   but a link (left as it is).
+BOOL UnmapPort(unsigned number);
+
+// The map's folder, $XDG_CONFIG_HOME/testrs232/ports; empty without a home.
+std::string PortMapFolder();
+
+// The names in the map's folder that are not a link COMn (n >= 1) of ours,
+// sorted: files and folders named COMn, and anything of another name.
+std::vector<std::string> OtherPortMapEntries();
+
+}  // namespace win32

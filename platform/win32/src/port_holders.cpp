@@ -1,0 +1,108 @@
+// FindPortHolders: who else holds a device, from what /proc lets an
+// unprivileged user see.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "uucp_lock.h"
+#include "win32/win32.h"
+
+namespace win32 {
+namespace {
+
+struct CloseDir {
+  void operator()(DIR* listing) const { closedir(listing); }
+};
+
+bool AllDigits(const char* text) {
+  if (*text == '\0') return false;
+  for (; *text != '\0'; ++text) {
+    if (*text < '0' || *text > '9') return false;
+  }
+  return true;
+}
+
+std::string Canonical(const std::string& path) {
+  std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
+  return resolved ? std::string(resolved.get()) : path;
+}
+
+std::string ProgramOf(DWORD pid) {
+  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  return name;
+}
+
+// /proc/locks: "1: FLOCK  ADVISORY  WRITE 4242 00:1a:5 0 EOF", the device
+// as hexadecimal major:minor of the file system, then the inode. Lines
+// with "->" are waiters, not holders.
+void AddLockHolders(const struct stat& node, std::map<DWORD, PortHolderInfo>& holders) {
+  std::ifstream locks("/proc/locks");
+  for (std::string line; std::getline(locks, line);) {
+    if (line.find("->") != std::string::npos) continue;
+    std::istringstream fields(line);
+    std::string id, kind, mode, access, where;
+    long pid = 0;
+    if (!(fields >> id >> kind >> mode >> access >> pid >> where) || pid <= 0) continue;
+    unsigned major_number = 0, minor_number = 0;
+    unsigned long long inode = 0;
+    if (std::sscanf(where.c_str(), "%x:%x:%llu", &major_number, &minor_number, &inode) != 3) continue;
+    if (major_number != major(node.st_dev) || minor_number != minor(node.st_dev) || inode != node.st_ino) continue;
+    holders[static_cast<DWORD>(pid)].flock = true;
+  }
+}
+
+// A descriptor is the device when it is the same character device node;
+// the processes of other users refuse us their fd folder and are passed.
+void AddOpenHolders(const struct stat& node, std::map<DWORD, PortHolderInfo>& holders) {
+  std::unique_ptr<DIR, CloseDir> proc(opendir("/proc"));
+  if (!proc) return;
+  while (const dirent* process = readdir(proc.get())) {
+    if (!AllDigits(process->d_name)) continue;
+    const std::string fd_dir = std::string("/proc/") + process->d_name + "/fd";
+    std::unique_ptr<DIR, CloseDir> fds(opendir(fd_dir.c_str()));
+    if (!fds) continue;
+    while (const dirent* fd = readdir(fds.get())) {
+      if (!AllDigits(fd->d_name)) continue;
+      struct stat status {};
+      if (stat((fd_dir + "/" + fd->d_name).c_str(), &status) != 0) continue;
+      if (S_ISCHR(status.st_mode) && status.st_rdev == node.st_rdev) {
+        holders[static_cast<DWORD>(std::strtoul(process->d_name, nullptr, 10))].open = true;
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<PortHolderInfo> FindPortHolders(const std::string& device) {
+  std::vector<PortHolderInfo> found;
+  const std::string path = Canonical(device);
+  struct stat node {};
+  if (stat(path.c_str(), &node) != 0 || !S_ISCHR(node.st_mode)) return found;
+
+  std::map<DWORD, PortHolderInfo> holders;
+  if (const int owner = LockFileOwner(path); owner > 0) holders[static_cast<DWORD>(owner)].lock_file = true;
+  AddLockHolders(node, holders);
+  AddOpenHolders(node, holders);
+  holders.erase(static_cast<DWORD>(getpid()));
+
+  for (auto& [pid, holder] : holders) {
+    holder.pid = pid;
+    holder.program = ProgramOf(pid);
+    found.push_back(holder);
+  }
+  return found;
+}
+
+}  // namespace win32

@@ -1,0 +1,136 @@
+// The port map as something to read and write: our links COMn in the
+// map's folder, and nothing else of what may be found there.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <memory>
+#include <optional>
+
+#include "last_error.h"
+#include "port_names.h"
+#include "win32/win32.h"
+
+namespace win32 {
+namespace {
+
+struct CloseDir {
+  void operator()(DIR* listing) const { closedir(listing); }
+};
+
+std::string Parent(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
+int MakeFolders(const std::string& folder) {
+  struct stat status {};
+  if (stat(folder.c_str(), &status) == 0) return S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
+  if (errno != ENOENT) return errno;
+  if (const int error = MakeFolders(Parent(folder)); error != 0) return error;
+  return mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST ? 0 : errno;
+}
+
+// lstat of the entry: 0 when it is absent or our link, EEXIST for anything
+// else, or the errno that stopped us looking.
+int EntryState(const std::string& entry, bool& present) {
+  struct stat status {};
+  present = lstat(entry.c_str(), &status) == 0;
+  if (!present) return errno == ENOENT ? 0 : errno;
+  return S_ISLNK(status.st_mode) ? 0 : EEXIST;
+}
+
+}  // namespace
+
+std::string PortMapFolder() {
+  const std::string entry = PortMapEntry(1);
+  return entry.empty() ? entry : Parent(entry);
+}
+
+PortMapEntryInfo DescribePortMapEntry(unsigned number) {
+  PortMapEntryInfo info;
+  info.entry = PortMapEntry(number);
+  struct stat status {};
+  if (!info.entry.empty() && lstat(info.entry.c_str(), &status) == 0) {
+    if (!S_ISLNK(status.st_mode)) {
+      info.kind = PortMapEntryInfo::kForeign;
+      info.error = ERROR_FILE_EXISTS;
+      return info;
+    }
+    info.kind = PortMapEntryInfo::kLink;
+    char text[PATH_MAX];
+    const ssize_t length = readlink(info.entry.c_str(), text, sizeof text);
+    if (length > 0) info.link.assign(text, static_cast<size_t>(length));
+  }
+  const std::string name = "COM" + std::to_string(number);
+  const PortDevice device = ResolvePort(name.c_str());
+  if (device.error != 0) {
+    info.error = ErrorCodeForErrno(device.error);
+  } else {
+    info.device = device.path;
+  }
+  return info;
+}
+
+BOOL MapPort(unsigned number, const std::string& given) {
+  if (number == 0 || given.empty()) return FailWithErrno(EINVAL);
+  // A link's relative target would be read from the map's folder.
+  std::string target = given;
+  if (target[0] != '/') {
+    char here[PATH_MAX];
+    if (getcwd(here, sizeof here) == nullptr) return FailWithErrno(errno);
+    target = std::string(here) + "/" + (target.compare(0, 2, "./") == 0 ? target.substr(2) : target);
+  }
+  const std::string entry = PortMapEntry(number);
+  if (entry.empty()) return FailWithErrno(ENOENT);
+  if (const int error = MakeFolders(Parent(entry)); error != 0) return FailWithErrno(error);
+
+  bool present = false;
+  if (const int error = EntryState(entry, present); error != 0) return FailWithErrno(error);
+  if (!present) {
+    // EEXIST here: something of that name came meanwhile; it is left alone.
+    return symlink(target.c_str(), entry.c_str()) == 0 ? TRUE : FailWithErrno(errno);
+  }
+  // Our link is replaced in one step: COMn never leads nowhere meanwhile.
+  const std::string fresh = entry + ".new-" + std::to_string(getpid());
+  unlink(fresh.c_str());
+  if (symlink(target.c_str(), fresh.c_str()) != 0) return FailWithErrno(errno);
+  int error = EntryState(entry, present);
+  if (error == 0 && rename(fresh.c_str(), entry.c_str()) != 0) error = errno;
+  if (error != 0) {
+    unlink(fresh.c_str());
+    return FailWithErrno(error);
+  }
+  return TRUE;
+}
+
+BOOL UnmapPort(unsigned number) {
+  if (number == 0) return FailWithErrno(EINVAL);
+  const std::string entry = PortMapEntry(number);
+  if (entry.empty()) return TRUE;
+  bool present = false;
+  if (const int error = EntryState(entry, present); error != 0) return FailWithErrno(error);
+  if (present && unlink(entry.c_str()) != 0 && errno != ENOENT) return FailWithErrno(errno);
+  return TRUE;
+}
+
+std::vector<std::string> OtherPortMapEntries() {
+  std::vector<std::string> others;
+  const std::string folder = PortMapFolder();
+  if (folder.empty()) return others;
+  std::unique_ptr<DIR, CloseDir> listing(opendir(folder.c_str()));
+  if (!listing) return others;
+  while (const dirent* entry = readdir(listing.get())) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat status {};
+    const std::optional<unsigned> number = PortNumber(name.c_str());
+    const bool ours = number && name == "COM" + std::to_string(*number) && lstat((folder + "/" + name).c_str(), &status) == 0 &&
+                      S_ISLNK(status.st_mode);
+    if (!ours) others.push_back(name);
+  }
+  std::sort(others.begin(), others.end());
+  return others;
+}
+
+}  // namespace win32

@@ -1,0 +1,84 @@
+#include "port_names.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+
+namespace win32 {
+namespace {
+
+// XDG base directories must be absolute; anything else is to be ignored.
+std::string ConfigHome() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg != nullptr && xdg[0] == '/') return xdg;
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] != '/') {
+    const passwd* entry = getpwuid(getuid());
+    home = entry != nullptr ? entry->pw_dir : nullptr;
+  }
+  if (home == nullptr || home[0] != '/') return {};
+  return std::string(home) + "/.config";
+}
+
+std::string LinkTarget(const std::string& link) {
+  std::string target(PATH_MAX, '\0');
+  const ssize_t length = readlink(link.c_str(), target.data(), target.size());
+  if (length < 0) return link;
+  target.resize(static_cast<size_t>(length));
+  return target;
+}
+
+std::string CanonicalPath(const std::string& path) {
+  std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
+  return resolved ? std::string(resolved.get()) : std::string();
+}
+
+}  // namespace
+
+std::optional<unsigned> PortNumber(const char* name) {
+  if (name == nullptr) return std::nullopt;
+  const char* prefix = "COM";
+  for (int i = 0; i < 3; ++i) {
+    if ((name[i] & ~0x20) != prefix[i]) return std::nullopt;
+  }
+  const char* digits = name + 3;
+  if (*digits < '1' || *digits > '9') return std::nullopt;
+  unsigned number = 0;
+  for (const char* c = digits; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9' || c - digits >= 9) return std::nullopt;
+    number = number * 10 + static_cast<unsigned>(*c - '0');
+  }
+  return number;
+}
+
+std::string PortMapEntry(unsigned number) {
+  const std::string config = ConfigHome();
+  if (config.empty()) return {};
+  return config + "/testrs232/ports/COM" + std::to_string(number);
+}
+
+PortDevice ResolvePort(const char* name) {
+  const std::optional<unsigned> number = PortNumber(name);
+  if (!number) return PortDevice{{}, {}, ENOENT};
+
+  const std::string entry = PortMapEntry(*number);
+  struct stat link_status {};
+  if (entry.empty() || lstat(entry.c_str(), &link_status) != 0) {
+    if (!entry.empty() && errno != ENOENT && errno != ENOTDIR) return PortDevice{entry, entry, errno};
+    const std::string device = "/dev/ttyS" + std::to_string(*number - 1);
+    return PortDevice{device, device, 0};
+  }
+  if (!S_ISLNK(link_status.st_mode)) return PortDevice{entry, entry, 0};
+
+  const std::string device = CanonicalPath(entry);
+  if (!device.empty()) return PortDevice{device, device, 0};
+  const int error = errno;
+  return PortDevice{entry, LinkTarget(entry), error};
+}
+
+}  // namespace win32

@@ -1,0 +1,188 @@
+// ListSerialDevices: the serial devices present, read from sysfs as the
+// kernel shows them; nothing is opened but sysfs attributes.
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "win32/win32.h"
+
+namespace win32 {
+namespace {
+
+struct CloseDir {
+  void operator()(DIR* listing) const { closedir(listing); }
+};
+
+std::vector<std::string> Names(const std::string& directory) {
+  std::vector<std::string> names;
+  std::unique_ptr<DIR, CloseDir> listing(opendir(directory.c_str()));
+  if (!listing) return names;
+  while (const dirent* entry = readdir(listing.get())) {
+    if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
+  }
+  return names;
+}
+
+// A sysfs attribute's first line, trailing blanks cut; empty when absent.
+std::string Attribute(const std::string& path) {
+  std::ifstream file(path);
+  std::string line;
+  std::getline(file, line);
+  while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+  return line;
+}
+
+std::string Canonical(const std::string& path) {
+  std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
+  return resolved ? std::string(resolved.get()) : std::string();
+}
+
+std::string LinkText(const std::string& link) {
+  char target[PATH_MAX];
+  const ssize_t length = readlink(link.c_str(), target, sizeof target);
+  return length > 0 ? std::string(target, static_cast<size_t>(length)) : std::string();
+}
+
+std::string BaseName(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Parent(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
+}
+
+bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// Natural order: "ttyS2" before "ttyS10", "ttyACM0" before "ttyS0".
+bool NaturalLess(const std::string& a, const std::string& b) {
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const bool da = std::isdigit(static_cast<unsigned char>(a[i])) != 0;
+    const bool db = std::isdigit(static_cast<unsigned char>(b[j])) != 0;
+    if (da && db) {
+      size_t ei = i, ej = j;
+      while (ei < a.size() && std::isdigit(static_cast<unsigned char>(a[ei]))) ++ei;
+      while (ej < b.size() && std::isdigit(static_cast<unsigned char>(b[ej]))) ++ej;
+      const std::string na = a.substr(i, ei - i), nb = b.substr(j, ej - j);
+      if (na.size() != nb.size()) return na.size() < nb.size();
+      if (na != nb) return na < nb;
+      i = ei;
+      j = ej;
+    } else {
+      if (a[i] != b[j]) return a[i] < b[j];
+      ++i;
+      ++j;
+    }
+  }
+  return a.size() - i < b.size() - j;
+}
+
+// A ttyS node is registered for every port the 8250 driver reserves,
+// UART or not; the port's type and clock tell an absent one.
+bool UartAbsent(const std::string& class_entry) {
+  const std::string type = Attribute(class_entry + "/type");
+  const std::string clock = Attribute(class_entry + "/uartclk");
+  return type == "0" || clock == "0";
+}
+
+void FillDriver(const std::string& device_dir, SerialDeviceInfo& info) {
+  // Since Linux 6.5 the serial core puts devices of its own ("port",
+  // "ctrl" on the serial-base bus) between the tty and the hardware.
+  std::string dir = device_dir;
+  for (int depth = 0; depth < 4 && !dir.empty(); ++depth) {
+    info.driver = BaseName(LinkText(dir + "/driver"));
+    info.bus = BaseName(LinkText(dir + "/subsystem"));
+    if (info.bus != "serial-base") break;
+    dir = Parent(dir);
+  }
+}
+
+// The USB device is the first parent with an idVendor: above the
+// interface (cdc_acm) or the usb-serial port and its interface (ftdi_sio).
+void FillUsbIdentity(const std::string& sys_devices, const std::string& device_dir, SerialDeviceInfo& info) {
+  for (std::string dir = device_dir; dir.size() > sys_devices.size(); dir = Parent(dir)) {
+    if (!Exists(dir + "/idVendor")) continue;
+    info.bus = "usb";
+    info.vendor_id = Attribute(dir + "/idVendor");
+    info.product_id = Attribute(dir + "/idProduct");
+    info.manufacturer = Attribute(dir + "/manufacturer");
+    info.product = Attribute(dir + "/product");
+    info.serial = Attribute(dir + "/serial");
+    return;
+  }
+}
+
+std::vector<std::string> Consoles(const std::string& sys) {
+  std::istringstream active(Attribute(sys + "/class/tty/console/active"));
+  std::vector<std::string> names;
+  for (std::string name; active >> name;) names.push_back(name);
+  return names;
+}
+
+// udev's links are relative ("../../ttyUSB0"); read lexically so that a
+// tree of a test's own resolves the same way.
+std::string ByIdTarget(const std::string& directory, const std::string& link) {
+  const std::string text = LinkText(directory + "/" + link);
+  if (text.empty()) return {};
+  const std::string joined = text[0] == '/' ? text : directory + "/" + text;
+  std::vector<std::string> parts;
+  std::istringstream pieces(joined);
+  for (std::string part; std::getline(pieces, part, '/');) {
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else {
+      parts.push_back(part);
+    }
+  }
+  std::string path;
+  for (const std::string& part : parts) path += "/" + part;
+  return path;
+}
+
+}  // namespace
+
+std::vector<SerialDeviceInfo> ListSerialDevices(const DeviceRoots& roots) {
+  const std::string class_dir = roots.sys + "/class/tty";
+  const std::string sys_devices = Canonical(roots.sys + "/devices");
+  const std::vector<std::string> consoles = Consoles(roots.sys);
+  std::vector<SerialDeviceInfo> devices;
+  for (const std::string& name : Names(class_dir)) {
+    const std::string entry = class_dir + "/" + name;
+    const std::string device_dir = Canonical(entry + "/device");
+    if (device_dir.empty()) continue;  // virtual: consoles, pseudo-terminals
+    if (std::find(consoles.begin(), consoles.end(), name) != consoles.end()) continue;
+    if (name.compare(0, 4, "ttyS") == 0 && UartAbsent(entry)) continue;
+    SerialDeviceInfo info;
+    info.name = name;
+    info.device = roots.dev + "/" + name;
+    FillDriver(device_dir, info);
+    if (!sys_devices.empty()) FillUsbIdentity(sys_devices, device_dir, info);
+    devices.push_back(info);
+  }
+
+  const std::string by_id = roots.dev + "/serial/by-id";
+  std::vector<std::string> links = Names(by_id);
+  std::sort(links.begin(), links.end());
+  for (const std::string& link : links) {
+    const std::string target = ByIdTarget(by_id, link);
+    for (SerialDeviceInfo& info : devices) {
+      if (info.by_id.empty() && target == info.device) info.by_id = by_id + "/" + link;
+    }
+  }
+
+  std::sort(devices.begin(), devices.end(),
+            [](const SerialDeviceInfo& a, const SerialDeviceInfo& b) { return NaturalLess(a.name, b.name); });
+  return devices;
+}
+
+}  // namespace win32

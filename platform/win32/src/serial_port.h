@@ -1,0 +1,35 @@
+// What a HANDLE of this layer points at: one open port and what we hold
+// on it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+
+#include "win32/win32.h"
+
+namespace win32 {
+
+struct SerialPort {
+  int fd = -1;
+  pid_t owner = -1;       // the process that opened it; a forked child does not hold it
+  std::string device;     // canonical path of the terminal, as opened
+  std::string lock_file;  // our UUCP lock file, empty when none was written
+  DCB dcb{};              // the last block applied, for what termios cannot tell
+  COMMTIMEOUTS timeouts{};  // all 0 on a fresh port: reads and writes wait without limit
+};
+
+// Makes port reachable through the HANDLE returned. A port still open when
+// the process exits is closed then, as CloseHandle would: TIOCEXCL lives on
+// the terminal and would outlast us while anything else keeps it open.
+HANDLE AdoptPort(std::unique_ptr<SerialPort> port);
+
+// The port a handle stands for, or nullptr (with ERROR_INVALID_HANDLE
+// recorded) for none, INVALID_HANDLE_VALUE, a closed or a foreign handle.
+SerialPort* PortFromHandle(HANDLE handle);
+
+// Takes the port back from its handle; the handle is invalid afterwards.
+std::unique_ptr<SerialPort> ReleasePort(HANDLE handle);
+
+}  // namespace win32
