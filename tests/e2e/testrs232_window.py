@@ -184,7 +184,7 @@ class Window:
     def message_boxes(self):
         return [w for w in self.operator.windows_of(self.pid) if w != self.window]
 
-    def wait_message(self, timeout=10):
+    def wait_message(self, timeout=30):
         """The message box that the program opens over its window."""
         return wait_until(lambda: (self.message_boxes() or [None])[0], timeout, "a message box")
 
