@@ -7,10 +7,7 @@ include(GNUInstallDirs)
 # The AppStream id, which the desktop entry's file name repeats.
 set(TESTRS232_APP_ID io.github.testrs232.testrs232)
 
-set(programs testrs232)
-if(TARGET testrs232-ports)
-  list(APPEND programs testrs232-ports)
-endif()
+set(programs testrs232 testrs232-ports)
 install(TARGETS ${programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 install(FILES ${PROJECT_SOURCE_DIR}/dist/${TESTRS232_APP_ID}.desktop
