@@ -24,8 +24,7 @@ constexpr unsigned kUnix98MasterFirst = 128, kUnix98MasterLast = 135;
 // (a watchdog, a disk, /dev/null): opening it may already do something.
 // Pseudo-terminal slaves have no entry there and pass.
 bool OfAnotherClass(dev_t device) {
-  const std::string entry =
-      "/sys/dev/char/" + std::to_string(major(device)) + ":" + std::to_string(minor(device)) + "/subsystem";
+  const std::string entry = SysfsEntryOf(device) + "/subsystem";
   char target[PATH_MAX];
   const ssize_t length = readlink(entry.c_str(), target, sizeof target - 1);
   if (length <= 0) return false;
@@ -61,6 +60,19 @@ DeviceKind KindOfDevice(const struct stat& status) {
     return DeviceKind::not_serial;
   if (IsSystemConsole(status.st_rdev)) return DeviceKind::system_console;
   return DeviceKind::serial_port;
+}
+
+std::string SysfsEntryOf(dev_t device) {
+  return "/sys/dev/char/" + std::to_string(major(device)) + ":" + std::to_string(minor(device));
+}
+
+bool UartAbsent(const std::string& sysfs_entry) {
+  for (const char* attribute : {"/type", "/uartclk"}) {
+    std::ifstream file(sysfs_entry + attribute);
+    std::string value;
+    if (file >> value && value == "0") return true;
+  }
+  return false;
 }
 
 bool IsPseudoTerminalMaster(int fd) {

@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <string>
+
 namespace win32 {
 
 enum class DeviceKind {
@@ -19,5 +21,13 @@ DeviceKind KindOfDevice(const struct stat& status);
 
 // A pseudo-terminal master however it was reached (it answers TIOCGPTN).
 bool IsPseudoTerminalMaster(int fd);
+
+// The sysfs directory of a character device: /sys/dev/char/MAJOR:MINOR.
+std::string SysfsEntryOf(dev_t device);
+
+// The serial core registers a node for each port a driver reserves, UART
+// or not; the port's type (0: unknown) or clock (0) in its sysfs directory
+// tells one with no UART behind it.
+bool UartAbsent(const std::string& sysfs_entry);
 
 }  // namespace win32

@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 
+#include "serial_device.h"
 #include "win32/win32.h"
 
 namespace win32 {
@@ -84,14 +85,6 @@ bool NaturalLess(const std::string& a, const std::string& b) {
     }
   }
   return a.size() - i < b.size() - j;
-}
-
-// A ttyS node is registered for every port the 8250 driver reserves,
-// UART or not; the port's type and clock tell an absent one.
-bool UartAbsent(const std::string& class_entry) {
-  const std::string type = Attribute(class_entry + "/type");
-  const std::string clock = Attribute(class_entry + "/uartclk");
-  return type == "0" || clock == "0";
 }
 
 void FillDriver(const std::string& device_dir, SerialDeviceInfo& info) {

@@ -165,18 +165,18 @@ int LinkLockFile(const std::string& path, LockFileIdentity& written) {
   return error;
 }
 
-// The lock files this process holds. The system may end with a port held,
-// leaving its release to the end of the process.
+// The lock files this process holds, each given back with its port (a
+// port still open at exit is closed by the ports' own exit handler).
 struct HeldLockFile {
   std::string path;
   LockFileIdentity identity;
   pid_t owner;  // a forked child inherits the list, not the files
 };
 
-// The program calls from one thread, and the exit handler runs on it: the
+// The program calls from one thread, and the exit handlers run on it: the
 // list needs no lock.
 std::vector<HeldLockFile>& Held() {
-  // Never destroyed: it must outlive the exit handler that reads it.
+  // Never destroyed: it must outlive the exit handler that closes the ports.
   static auto* held = new std::vector<HeldLockFile>;
   return *held;
 }
@@ -185,15 +185,7 @@ void RemoveIfOurs(const HeldLockFile& file) {
   if (file.owner == getpid()) RemoveIfStillTheSame(file.path, file.identity);
 }
 
-void GiveBackAllAtExit() {
-  std::vector<HeldLockFile>& held = Held();
-  for (const HeldLockFile& file : held) RemoveIfOurs(file);
-  held.clear();
-}
-
 void NoteHeld(const std::string& path, const LockFileIdentity& identity) {
-  static bool registered = false;
-  if (!registered) registered = std::atexit(GiveBackAllAtExit) == 0;
   Held().push_back(HeldLockFile{path, identity, getpid()});
 }
 

@@ -34,8 +34,8 @@ std::string LockFileName(const std::string& device);
 // Writes our lock file for device unless a live process holds one. Returns
 // 0 or EBUSY; lock_file is the path written, empty when we go without one
 // (the directory is not writable, or the name is taken by something that
-// is not a live lock). A lock file still held when the process exits is
-// removed then.
+// is not a live lock). It goes with the port's handle, which is closed at
+// the latest when the process exits.
 int TakeLockFile(const std::string& device, std::string& lock_file);
 
 // Removes lock_file if it is still ours (our pid, the file we wrote).
