@@ -1,6 +1,5 @@
 // FindPortHolders: who else holds a device, from what /proc lets an
 // unprivileged user see.
-#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -9,18 +8,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <sstream>
 
+#include "files.h"
 #include "uucp_lock.h"
 #include "win32/win32.h"
 
 namespace win32 {
 namespace {
-
-struct CloseDir {
-  void operator()(DIR* listing) const { closedir(listing); }
-};
 
 bool AllDigits(const char* text) {
   if (*text == '\0') return false;
@@ -28,11 +23,6 @@ bool AllDigits(const char* text) {
     if (*text < '0' || *text > '9') return false;
   }
   return true;
-}
-
-std::string Canonical(const std::string& path) {
-  std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
-  return resolved ? std::string(resolved.get()) : path;
 }
 
 std::string ProgramOf(DWORD pid) {
@@ -64,19 +54,14 @@ void AddLockHolders(const struct stat& node, std::map<DWORD, PortHolderInfo>& ho
 // A descriptor is the device when it is the same character device node;
 // the processes of other users refuse us their fd folder and are passed.
 void AddOpenHolders(const struct stat& node, std::map<DWORD, PortHolderInfo>& holders) {
-  std::unique_ptr<DIR, CloseDir> proc(opendir("/proc"));
-  if (!proc) return;
-  while (const dirent* process = readdir(proc.get())) {
-    if (!AllDigits(process->d_name)) continue;
-    const std::string fd_dir = std::string("/proc/") + process->d_name + "/fd";
-    std::unique_ptr<DIR, CloseDir> fds(opendir(fd_dir.c_str()));
-    if (!fds) continue;
-    while (const dirent* fd = readdir(fds.get())) {
-      if (!AllDigits(fd->d_name)) continue;
+  for (const std::string& process : FolderNames("/proc")) {
+    if (!AllDigits(process.c_str())) continue;
+    const std::string fd_dir = "/proc/" + process + "/fd";
+    for (const std::string& fd : FolderNames(fd_dir)) {
       struct stat status {};
-      if (stat((fd_dir + "/" + fd->d_name).c_str(), &status) != 0) continue;
+      if (stat((fd_dir + "/" + fd).c_str(), &status) != 0) continue;
       if (S_ISCHR(status.st_mode) && status.st_rdev == node.st_rdev) {
-        holders[static_cast<DWORD>(std::strtoul(process->d_name, nullptr, 10))].open = true;
+        holders[static_cast<DWORD>(std::strtoul(process.c_str(), nullptr, 10))].open = true;
         break;
       }
     }
@@ -87,7 +72,8 @@ void AddOpenHolders(const struct stat& node, std::map<DWORD, PortHolderInfo>& ho
 
 std::vector<PortHolderInfo> FindPortHolders(const std::string& device) {
   std::vector<PortHolderInfo> found;
-  const std::string path = Canonical(device);
+  const std::string canonical = CanonicalPath(device);
+  const std::string& path = canonical.empty() ? device : canonical;
   struct stat node {};
   if (stat(path.c_str(), &node) != 0 || !S_ISCHR(node.st_mode)) return found;
 

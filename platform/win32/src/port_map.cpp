@@ -1,15 +1,14 @@
 // The port map as something to read and write: our links COMn in the
 // map's folder, and nothing else of what may be found there.
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <memory>
 #include <optional>
 
+#include "files.h"
 #include "last_error.h"
 #include "port_names.h"
 #include "win32/win32.h"
@@ -17,17 +16,11 @@
 namespace win32 {
 namespace {
 
-struct CloseDir {
-  void operator()(DIR* listing) const { closedir(listing); }
-};
-
-std::string Parent(const std::string& path) { return path.substr(0, path.rfind('/')); }
-
 int MakeFolders(const std::string& folder) {
   struct stat status {};
   if (stat(folder.c_str(), &status) == 0) return S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
   if (errno != ENOENT) return errno;
-  if (const int error = MakeFolders(Parent(folder)); error != 0) return error;
+  if (const int error = MakeFolders(ParentOf(folder)); error != 0) return error;
   return mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST ? 0 : errno;
 }
 
@@ -44,7 +37,7 @@ int EntryState(const std::string& entry, bool& present) {
 
 std::string PortMapFolder() {
   const std::string entry = PortMapEntry(1);
-  return entry.empty() ? entry : Parent(entry);
+  return entry.empty() ? entry : ParentOf(entry);
 }
 
 PortMapEntryInfo DescribePortMapEntry(unsigned number) {
@@ -58,9 +51,7 @@ PortMapEntryInfo DescribePortMapEntry(unsigned number) {
       return info;
     }
     info.kind = PortMapEntryInfo::kLink;
-    char text[PATH_MAX];
-    const ssize_t length = readlink(info.entry.c_str(), text, sizeof text);
-    if (length > 0) info.link.assign(text, static_cast<size_t>(length));
+    info.link = LinkText(info.entry);
   }
   const std::string name = "COM" + std::to_string(number);
   const PortDevice device = ResolvePort(name.c_str());
@@ -83,7 +74,7 @@ BOOL MapPort(unsigned number, const std::string& given) {
   }
   const std::string entry = PortMapEntry(number);
   if (entry.empty()) return FailWithErrno(ENOENT);
-  if (const int error = MakeFolders(Parent(entry)); error != 0) return FailWithErrno(error);
+  if (const int error = MakeFolders(ParentOf(entry)); error != 0) return FailWithErrno(error);
 
   bool present = false;
   if (const int error = EntryState(entry, present); error != 0) return FailWithErrno(error);
@@ -118,11 +109,7 @@ std::vector<std::string> OtherPortMapEntries() {
   std::vector<std::string> others;
   const std::string folder = PortMapFolder();
   if (folder.empty()) return others;
-  std::unique_ptr<DIR, CloseDir> listing(opendir(folder.c_str()));
-  if (!listing) return others;
-  while (const dirent* entry = readdir(listing.get())) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
+  for (const std::string& name : FolderNames(folder)) {
     struct stat status {};
     const std::optional<unsigned> number = PortNumber(name.c_str());
     const bool ours = number && name == "COM" + std::to_string(*number) && lstat((folder + "/" + name).c_str(), &status) == 0 &&

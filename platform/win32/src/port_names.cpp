@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
-#include <memory>
+
+#include "files.h"
 
 namespace win32 {
 namespace {
@@ -23,19 +23,6 @@ std::string ConfigHome() {
   }
   if (home == nullptr || home[0] != '/') return {};
   return std::string(home) + "/.config";
-}
-
-std::string LinkTarget(const std::string& link) {
-  std::string target(PATH_MAX, '\0');
-  const ssize_t length = readlink(link.c_str(), target.data(), target.size());
-  if (length < 0) return link;
-  target.resize(static_cast<size_t>(length));
-  return target;
-}
-
-std::string CanonicalPath(const std::string& path) {
-  std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
-  return resolved ? std::string(resolved.get()) : std::string();
 }
 
 }  // namespace
@@ -78,7 +65,8 @@ PortDevice ResolvePort(const char* name) {
   const std::string device = CanonicalPath(entry);
   if (!device.empty()) return PortDevice{device, device, 0};
   const int error = errno;
-  return PortDevice{entry, LinkTarget(entry), error};
+  const std::string target = LinkText(entry);
+  return PortDevice{entry, target.empty() ? entry : target, error};
 }
 
 }  // namespace win32

@@ -1,6 +1,5 @@
 #include "serial_device.h"
 
-#include <limits.h>
 #include <sys/ioctl.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -8,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "files.h"
 
 namespace win32 {
 namespace {
@@ -24,11 +25,8 @@ constexpr unsigned kUnix98MasterFirst = 128, kUnix98MasterLast = 135;
 // (a watchdog, a disk, /dev/null): opening it may already do something.
 // Pseudo-terminal slaves have no entry there and pass.
 bool OfAnotherClass(dev_t device) {
-  const std::string entry = SysfsEntryOf(device) + "/subsystem";
-  char target[PATH_MAX];
-  const ssize_t length = readlink(entry.c_str(), target, sizeof target - 1);
-  if (length <= 0) return false;
-  const std::string subsystem(target, static_cast<size_t>(length));
+  const std::string subsystem = LinkText(SysfsEntryOf(device) + "/subsystem");
+  if (subsystem.empty()) return false;
   return subsystem.size() < 4 || subsystem.compare(subsystem.size() - 4, 4, "/tty") != 0;
 }
 

@@ -1,35 +1,18 @@
 // ListSerialDevices: the serial devices present, read from sysfs as the
 // kernel shows them; nothing is opened but sysfs attributes.
-#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
-#include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <sstream>
 
+#include "files.h"
 #include "serial_device.h"
 #include "win32/win32.h"
 
 namespace win32 {
 namespace {
-
-struct CloseDir {
-  void operator()(DIR* listing) const { closedir(listing); }
-};
-
-std::vector<std::string> Names(const std::string& directory) {
-  std::vector<std::string> names;
-  std::unique_ptr<DIR, CloseDir> listing(opendir(directory.c_str()));
-  if (!listing) return names;
-  while (const dirent* entry = readdir(listing.get())) {
-    if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
-  }
-  return names;
-}
 
 // A sysfs attribute's first line, trailing blanks cut; empty when absent.
 std::string Attribute(const std::string& path) {
@@ -40,25 +23,9 @@ std::string Attribute(const std::string& path) {
   return line;
 }
 
-std::string Canonical(const std::string& path) {
-  std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
-  return resolved ? std::string(resolved.get()) : std::string();
-}
-
-std::string LinkText(const std::string& link) {
-  char target[PATH_MAX];
-  const ssize_t length = readlink(link.c_str(), target, sizeof target);
-  return length > 0 ? std::string(target, static_cast<size_t>(length)) : std::string();
-}
-
 std::string BaseName(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string Parent(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
 }
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
@@ -95,14 +62,14 @@ void FillDriver(const std::string& device_dir, SerialDeviceInfo& info) {
     info.driver = BaseName(LinkText(dir + "/driver"));
     info.bus = BaseName(LinkText(dir + "/subsystem"));
     if (info.bus != "serial-base") break;
-    dir = Parent(dir);
+    dir = ParentOf(dir);
   }
 }
 
 // The USB device is the first parent with an idVendor: above the
 // interface (cdc_acm) or the usb-serial port and its interface (ftdi_sio).
 void FillUsbIdentity(const std::string& sys_devices, const std::string& device_dir, SerialDeviceInfo& info) {
-  for (std::string dir = device_dir; dir.size() > sys_devices.size(); dir = Parent(dir)) {
+  for (std::string dir = device_dir; dir.size() > sys_devices.size(); dir = ParentOf(dir)) {
     if (!Exists(dir + "/idVendor")) continue;
     info.bus = "usb";
     info.vendor_id = Attribute(dir + "/idVendor");
@@ -146,12 +113,12 @@ std::string ByIdTarget(const std::string& directory, const std::string& link) {
 
 std::vector<SerialDeviceInfo> ListSerialDevices(const DeviceRoots& roots) {
   const std::string class_dir = roots.sys + "/class/tty";
-  const std::string sys_devices = Canonical(roots.sys + "/devices");
+  const std::string sys_devices = CanonicalPath(roots.sys + "/devices");
   const std::vector<std::string> consoles = Consoles(roots.sys);
   std::vector<SerialDeviceInfo> devices;
-  for (const std::string& name : Names(class_dir)) {
+  for (const std::string& name : FolderNames(class_dir)) {
     const std::string entry = class_dir + "/" + name;
-    const std::string device_dir = Canonical(entry + "/device");
+    const std::string device_dir = CanonicalPath(entry + "/device");
     if (device_dir.empty()) continue;  // virtual: consoles, pseudo-terminals
     if (std::find(consoles.begin(), consoles.end(), name) != consoles.end()) continue;
     if (name.compare(0, 4, "ttyS") == 0 && UartAbsent(entry)) continue;
@@ -164,7 +131,7 @@ std::vector<SerialDeviceInfo> ListSerialDevices(const DeviceRoots& roots) {
   }
 
   const std::string by_id = roots.dev + "/serial/by-id";
-  std::vector<std::string> links = Names(by_id);
+  std::vector<std::string> links = FolderNames(by_id);
   std::sort(links.begin(), links.end());
   for (const std::string& link : links) {
     const std::string target = ByIdTarget(by_id, link);
