@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "tests/system/window_fixture.h"
 
@@ -110,6 +112,22 @@ TEST_F(PortsCommandTest, ARelativePathIsTakenFromWhereTheCommandRuns) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(LinkText(ports.Entry(1)), ports.Directory() + "/cable-end");
   EXPECT_TRUE(WindowOpens(1, cable));
+}
+
+// A map whose folders are all still to be made, up to the top level: they
+// are made as mkdir -p makes them (this once walked past the root for ever).
+TEST_F(PortsCommandTest, MakesTheMapsFoldersUpFromTheRoot) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may make a folder at the top level";
+  PtyPort cable(ports, 3);
+  const std::string top = "/testrs232-map-" + std::to_string(getpid());
+  const std::string saved = std::getenv("XDG_CONFIG_HOME");
+  setenv("XDG_CONFIG_HOME", (top + "/config").c_str(), 1);
+  const CommandRun run = RunPorts({"COM2", cable.Device()});
+  setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  const std::string link = LinkText(top + "/config/testrs232/ports/COM2");
+  std::filesystem::remove_all(top);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(link, cable.Device());
 }
 
 TEST_F(PortsCommandTest, ResetGivesTheDefaultBack) {

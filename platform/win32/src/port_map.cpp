@@ -16,7 +16,9 @@
 namespace win32 {
 namespace {
 
+// Like mkdir -p; an empty folder is the root, above a top-level one.
 int MakeFolders(const std::string& folder) {
+  if (folder.empty()) return 0;
   struct stat status {};
   if (stat(folder.c_str(), &status) == 0) return S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
   if (errno != ENOENT) return errno;
