@@ -7,6 +7,7 @@
 
 #include "win32/win32.h"
 #include "ports/ports_command.h"
+#include "serial/outside_text.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ std::string DeviceArgument(const std::string& device) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  if (arguments.empty()) return ListPorts(std::cout);
+  if (arguments.empty()) return ListPorts(std::cout, std::cerr);
   if (arguments[0] == "--help" || arguments[0] == "-h") {
     if (arguments.size() != 1) return Usage("--help ne prend rien d'autre.");
     ShowHelp(std::cout);
@@ -42,14 +43,14 @@ int main(int argc, char** argv) {
   if (arguments[0] == "--reset") {
     if (arguments.size() != 2) return Usage("--reset prend un port, par exemple : testrs232-ports --reset COM1");
     const std::optional<unsigned> number = PortArgument(arguments[1]);
-    if (!number) return Usage("« " + arguments[1] + " » n'est pas un port (COM1, COM2, …).");
+    if (!number) return Usage("« " + OutsideText(arguments[1]) + " » n'est pas un port (COM1, COM2, …).");
     return ResetPort(*number, std::cout, std::cerr);
   }
-  if (arguments[0].compare(0, 1, "-") == 0) return Usage("option inconnue : " + arguments[0]);
+  if (arguments[0].compare(0, 1, "-") == 0) return Usage("option inconnue : " + OutsideText(arguments[0]));
   if (arguments.size() != 2)
     return Usage("il faut un port et un périphérique, par exemple : testrs232-ports COM1 /dev/ttyUSB0");
   const std::optional<unsigned> number = PortArgument(arguments[0]);
-  if (!number) return Usage("« " + arguments[0] + " » n'est pas un port (COM1, COM2, …).");
+  if (!number) return Usage("« " + OutsideText(arguments[0]) + " » n'est pas un port (COM1, COM2, …).");
   if (arguments[1].empty()) return Usage("le périphérique est vide.");
   return MapPortTo(*number, DeviceArgument(arguments[1]), std::cout, std::cerr);
 }

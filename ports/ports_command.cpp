@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "win32/win32.h"
+#include "serial/outside_text.h"
 #include "serial/port_words.h"
 #include "serial/ports_found.h"
 
@@ -57,42 +58,60 @@ std::string PortLine(unsigned number, const std::vector<DevicePresent>& present)
   const std::string port = PortName(number);
   switch (entry.kind) {
     case win32::PortMapEntryInfo::kForeign:
-      return port + " : " + entry.entry + " n'est pas un lien de testrs232-ports ; laissé tel quel, " + port +
+      return port + " : " + OutsideText(entry.entry) + " n'est pas un lien de testrs232-ports ; laissé tel quel, " + port +
              " n'y mène à aucun port série";
     case win32::PortMapEntryInfo::kDefault:
-      return port + " → " + entry.device + " (par défaut) : " + WhatIsThere(entry.device, present);
+      return port + " → " + OutsideText(entry.device) + " (par défaut) : " + WhatIsThere(entry.device, present);
     case win32::PortMapEntryInfo::kLink:
       break;
   }
-  std::string line = port + " → " + entry.link;
+  std::string line = port + " → " + OutsideText(entry.link);
   if (entry.device.empty()) {
     const char* why = entry.error == ERROR_CANT_RESOLVE_FILENAME ? "le lien forme une boucle"
                                                                  : "aucun port série à cet emplacement";
     return line + " : " + why;
   }
-  if (entry.device != entry.link) line += ", soit " + entry.device;
+  if (entry.device != entry.link) line += ", soit " + OutsideText(entry.device);
   return line + " : " + WhatIsThere(entry.device, present);
 }
 
 // COMn of ours beyond COM4, which the window does not offer but the map
-// may hold.
+// may hold, whatever n.
 std::vector<unsigned> FurtherPorts() {
   std::vector<unsigned> further;
-  for (unsigned n = kLastPort + 1; n <= 64; ++n) {
-    if (win32::DescribePortMapEntry(n).kind == win32::PortMapEntryInfo::kLink) further.push_back(n);
+  for (unsigned n : win32::MappedPorts()) {
+    if (n > kLastPort) further.push_back(n);
   }
   return further;
 }
 
+// The folder cannot be read: every port would seem to be at its default.
+int FolderUnreadable(const win32::PortMapFolderInfo& folder, std::ostream& err) {
+  const std::string shown = OutsideText(folder.folder);
+  err << "testrs232-ports : impossible de lire le dossier des ports " << shown << SystemReason(folder.error)
+      << " ; les ports qu'il tient ne peuvent pas être montrés ni changés.\n";
+  err << MapFolderRemedyText(folder) << "\n";
+  return kRefused;
+}
+
+// Another run changed COMn since this one looked: what it did stays.
+void ChangedMeanwhile(unsigned number, std::ostream& err) {
+  err << "testrs232-ports : " << PortName(number)
+      << " vient d'être changé par un autre testrs232-ports (ou la fenêtre) ; il est laissé tel quel : "
+      << PortLine(number, SerialDevicesPresent()) << "\nRelancez la commande pour le changer encore.\n";
+}
+
 std::string Joined(const std::vector<std::string>& names) {
   std::string text;
-  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + OutsideText(name);
   return text;
 }
 
 }  // namespace
 
-int ListPorts(std::ostream& out) {
+int ListPorts(std::ostream& out, std::ostream& err) {
+  if (const win32::PortMapFolderInfo folder = win32::DescribePortMapFolder(); folder.error != ERROR_SUCCESS)
+    return FolderUnreadable(folder, err);
   const std::vector<DevicePresent> present = SerialDevicesPresent();
   for (unsigned n = kFirstPort; n <= kLastPort; ++n) out << PortLine(n, present) << "\n";
   for (unsigned n : FurtherPorts()) out << PortLine(n, present) << " (la fenêtre n'offre que COM1 à COM4)\n";
@@ -120,31 +139,37 @@ int ListPorts(std::ostream& out) {
     if (!listed) others.push_back(name);
   }
   if (!others.empty())
-    out << "\nDans " << win32::PortMapFolder() << (others.size() == 1 ? ", laissé tel quel" : ", laissés tels quels")
+    out << "\nDans " << OutsideText(win32::PortMapFolder()) << (others.size() == 1 ? ", laissé tel quel" : ", laissés tels quels")
         << " (pas un lien de testrs232-ports) : " << Joined(others) << "\n";
   return kDone;
 }
 
 int MapPortTo(unsigned number, const std::string& device, std::ostream& out, std::ostream& err) {
   const std::string port = PortName(number);
+  if (const win32::PortMapFolderInfo folder = win32::DescribePortMapFolder(); folder.error != ERROR_SUCCESS)
+    return FolderUnreadable(folder, err);
+  // The entry as found now: the map is changed only if it is still so.
+  const win32::PortMapEntryInfo seen = win32::DescribePortMapEntry(number);
   if (!win32::CheckSerialDevice(device)) {
     const DWORD error = GetLastError();
     if (error != ERROR_ACCESS_DENIED) {
-      err << "testrs232-ports : " << port << " n'est pas changé. Impossible d'utiliser " << device << " : "
+      err << "testrs232-ports : " << port << " n'est pas changé. Impossible d'utiliser " << OutsideText(device) << " : "
           << OpenReasonText(error) << SystemReason(error) << "\n";
       if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NOT_SUPPORTED || error == ERROR_DEVICE_IN_USE)
         err << DevicesPresentText(port, SerialDevicesPresent()) << "\n";
       return kRefused;
     }
   }
-  if (!win32::MapPort(number, device)) {
+  if (!win32::MapPort(number, device, &seen)) {
     const DWORD error = GetLastError();
     const win32::PortMapEntryInfo entry = win32::DescribePortMapEntry(number);
-    if (error == ERROR_FILE_EXISTS) {
-      err << "testrs232-ports : " << entry.entry << " n'est pas un lien de testrs232-ports ; il est laissé tel quel et "
+    if (error == ERROR_ALREADY_EXISTS) {
+      ChangedMeanwhile(number, err);
+    } else if (error == ERROR_FILE_EXISTS) {
+      err << "testrs232-ports : " << OutsideText(entry.entry) << " n'est pas un lien de testrs232-ports ; il est laissé tel quel et "
           << port << " n'est pas changé. Retirez-le vous-même s'il ne sert plus.\n";
     } else {
-      err << "testrs232-ports : impossible d'écrire " << entry.entry << SystemReason(error) << " ; " << port
+      err << "testrs232-ports : impossible d'écrire " << OutsideText(entry.entry) << SystemReason(error) << " ; " << port
           << " n'est pas changé.\n";
     }
     return kRefused;
@@ -157,14 +182,19 @@ int MapPortTo(unsigned number, const std::string& device, std::ostream& out, std
 
 int ResetPort(unsigned number, std::ostream& out, std::ostream& err) {
   const std::string port = PortName(number);
-  if (!win32::UnmapPort(number)) {
+  if (const win32::PortMapFolderInfo folder = win32::DescribePortMapFolder(); folder.error != ERROR_SUCCESS)
+    return FolderUnreadable(folder, err);
+  const win32::PortMapEntryInfo seen = win32::DescribePortMapEntry(number);
+  if (!win32::UnmapPort(number, &seen)) {
     const DWORD error = GetLastError();
     const win32::PortMapEntryInfo entry = win32::DescribePortMapEntry(number);
-    if (error == ERROR_FILE_EXISTS) {
-      err << "testrs232-ports : " << entry.entry << " n'est pas un lien de testrs232-ports ; il est laissé tel quel et "
+    if (error == ERROR_ALREADY_EXISTS) {
+      ChangedMeanwhile(number, err);
+    } else if (error == ERROR_FILE_EXISTS) {
+      err << "testrs232-ports : " << OutsideText(entry.entry) << " n'est pas un lien de testrs232-ports ; il est laissé tel quel et "
           << port << " ne revient pas à " << DefaultDevice(number) << ". Retirez-le vous-même s'il ne sert plus.\n";
     } else {
-      err << "testrs232-ports : impossible de retirer " << entry.entry << SystemReason(error) << " ; " << port
+      err << "testrs232-ports : impossible de retirer " << OutsideText(entry.entry) << SystemReason(error) << " ; " << port
           << " n'est pas changé.\n";
     }
     return kRefused;

@@ -12,8 +12,9 @@ constexpr int kUsage = 2;
 
 // COM1 to COM4 (and any other COMn of ours in the map), where each leads
 // and what is there; then the devices present that no port leads to, and
-// what else the map's folder holds.
-int ListPorts(std::ostream& out);
+// what else the map's folder holds; a map folder that cannot be read is
+// said on err and refused.
+int ListPorts(std::ostream& out, std::ostream& err);
 
 // COMn leads to device from now on.
 int MapPortTo(unsigned number, const std::string& device, std::ostream& out, std::ostream& err);

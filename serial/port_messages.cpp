@@ -1,20 +1,21 @@
 #include "serial/port_messages.h"
 
+#include "serial/outside_text.h"
 #include "serial/port_words.h"
 
-
-// Paths and the system's texts are UTF-8, shown whatever they hold.
+// Paths and the system's texts are UTF-8, shown whatever they hold; paths
+// come from outside (the map's links) and show as outside text.
 AnsiString PortAndDevice(const char* port) {
   char device[4096];
   if (QueryDosDeviceA(port, device, sizeof device) == 0) return AnsiString(port);
-  return AnsiString(port) + " (" + AnsiString::FromUtf8Lossy(device) + ")";
+  return AnsiString(port) + " (" + AnsiString::FromUtf8Lossy(OutsideText(device)) + ")";
 }
 
 AnsiString PortAndOpenedDevice(const char* port, HANDLE opened) {
   char device[4096];
   const DWORD length = GetFinalPathNameByHandleA(opened, device, sizeof device, 0);
   if (length == 0 || length >= sizeof device) return PortAndDevice(port);
-  return AnsiString(port) + " (" + AnsiString::FromUtf8Lossy(device) + ")";
+  return AnsiString(port) + " (" + AnsiString::FromUtf8Lossy(OutsideText(device)) + ")";
 }
 
 AnsiString SystemReason(DWORD error) {
@@ -26,6 +27,15 @@ AnsiString SystemReason(DWORD error) {
 }
 
 AnsiString OpenFailureMessage(const char* port, DWORD error) {
+  // An unreadable map hides every link: the device is not the matter.
+  if (error == ERROR_ACCESS_DENIED) {
+    const win32::PortMapFolderInfo folder = win32::DescribePortMapFolder();
+    if (folder.error != ERROR_SUCCESS)
+      return "Impossible d'ouvrir " + AnsiString(port) + " : le dossier des ports " +
+             AnsiString::FromUtf8Lossy(OutsideText(folder.folder)) + " ne peut pas être lu" +
+             SystemReason(folder.error) + ", on ne sait donc pas où mène le port. " +
+             AnsiString::FromUtf8Lossy(MapFolderRemedyText(folder));
+  }
   // The system's words first: they are those of the open's own errno.
   AnsiString message = "Impossible d'ouvrir " + PortAndDevice(port) + " : " +
                        AnsiString::FromUtf8Lossy(OpenReasonText(error)) + SystemReason(error);

@@ -1,5 +1,7 @@
 #include "serial/port_words.h"
 
+#include "serial/outside_text.h"
+
 namespace {
 
 // Where the port map lives, as the operator would look for it.
@@ -16,9 +18,13 @@ std::string Joined(const std::vector<std::string>& parts, const char* separator)
 }
 
 // The name to give testrs232-ports: the by-id one survives replugging.
-const std::string& LastingName(const win32::SerialDeviceInfo& info) {
-  return info.by_id.empty() ? info.device : info.by_id;
+std::string LastingName(const win32::SerialDeviceInfo& info) {
+  return OutsideText(info.by_id.empty() ? info.device : info.by_id);
 }
+
+// Past these, a message would outgrow the screen: the rest is counted.
+constexpr size_t kHoldersShown = 5;
+constexpr size_t kDevicesShown = 8;
 
 }  // namespace
 
@@ -45,21 +51,24 @@ const char* OpenReasonText(DWORD error) {
   }
 }
 
+// Every string here is the device's own (a USB device names itself).
 std::string DeviceWhat(const win32::SerialDeviceInfo& info) {
   if (info.bus == "usb") {
-    const std::string ids = info.vendor_id.empty() ? std::string() : info.vendor_id + ":" + info.product_id;
-    const std::string serial = info.serial.empty() ? std::string() : "n° de série " + info.serial;
-    const std::string details = Joined({info.manufacturer, ids, serial}, ", ");
-    const std::string product = info.product.empty() ? "adaptateur USB" : info.product;
+    const std::string ids =
+        info.vendor_id.empty() ? std::string() : OutsideText(info.vendor_id) + ":" + OutsideText(info.product_id);
+    const std::string serial = info.serial.empty() ? std::string() : "n° de série " + OutsideText(info.serial);
+    const std::string details = Joined({OutsideText(info.manufacturer), ids, serial}, ", ");
+    const std::string product = info.product.empty() ? "adaptateur USB" : OutsideText(info.product);
     return details.empty() ? product : product + " (" + details + ")";
   }
-  const std::string details = Joined({info.driver.empty() ? std::string() : "pilote " + info.driver, info.bus}, ", ");
+  const std::string details =
+      Joined({info.driver.empty() ? std::string() : "pilote " + OutsideText(info.driver), OutsideText(info.bus)}, ", ");
   return details.empty() ? "port série" : "port série (" + details + ")";
 }
 
 std::string DeviceLine(const DevicePresent& device) {
-  std::string line = device.info.device + " : " + DeviceWhat(device.info);
-  if (!device.info.by_id.empty()) line += ", alias " + device.info.by_id;
+  std::string line = OutsideText(device.info.device) + " : " + DeviceWhat(device.info);
+  if (!device.info.by_id.empty()) line += ", alias " + OutsideText(device.info.by_id);
   std::vector<std::string> ports;
   for (unsigned n : device.ports) ports.push_back("COM" + std::to_string(n));
   if (!ports.empty()) line += " ; déjà " + Joined(ports, ", ");
@@ -70,7 +79,9 @@ std::string DevicesPresentText(const std::string& port, const std::vector<Device
   if (devices.empty())
     return "Aucun port série n'est présent sur cette machine : branchez l'adaptateur USB ou le câble série.";
   std::string text = devices.size() == 1 ? "Port série présent :\n" : "Ports série présents :\n";
-  for (const DevicePresent& device : devices) text += "    " + DeviceLine(device) + "\n";
+  for (size_t i = 0; i < devices.size() && i < kDevicesShown; ++i) text += "    " + DeviceLine(devices[i]) + "\n";
+  if (devices.size() > kDevicesShown)
+    text += "    … et " + std::to_string(devices.size() - kDevicesShown) + " autres (testrs232-ports les liste tous)\n";
   // The example is a device that no port leads to yet, where there is one.
   const DevicePresent* example = &devices.front();
   for (const DevicePresent& device : devices) {
@@ -90,14 +101,27 @@ std::string HoldersText(const std::vector<win32::PortHolderInfo>& holders) {
   std::vector<std::string> named;
   bool modem_manager = false;
   for (const win32::PortHolderInfo& holder : holders) {
-    const std::string program = holder.program.empty() ? "un programme" : holder.program;
-    named.push_back(program + " (pid " + std::to_string(holder.pid) + ")");
-    modem_manager = modem_manager || holder.program == "ModemManager";
+    // A process names itself: the name is outside text.
+    const std::string program = holder.program.empty() ? "un programme" : OutsideText(holder.program);
+    if (named.size() < kHoldersShown) named.push_back(program + " (pid " + std::to_string(holder.pid) + ")");
+    modem_manager = modem_manager || win32::IsModemManagerService(holder);
   }
-  std::string text = "Il est tenu par " + Joined(named, ", ") + ".";
+  std::string text = "Il est tenu par " + Joined(named, ", ");
+  if (holders.size() > kHoldersShown) {
+    const size_t more = holders.size() - kHoldersShown;
+    text += " et " + std::to_string(more) + (more == 1 ? " autre programme" : " autres programmes");
+  }
+  text += ".";
   if (modem_manager)
     text += "\nModemManager examine les nouveaux ports en y cherchant un modem : arrêtez-le "
             "(sudo systemctl stop ModemManager), ou faites-lui ignorer ce périphérique par une règle udev "
             "ENV{ID_MM_DEVICE_IGNORE}=\"1\".";
   return text;
+}
+
+std::string MapFolderRemedyText(const win32::PortMapFolderInfo& folder) {
+  const std::string shown = OutsideText(folder.folder);
+  if (folder.own) return "Rendez-le lisible : chmod u+rwx " + shown;
+  return "Il appartient à un autre compte (uid " + std::to_string(folder.owner) +
+         ") : demandez à l'administrateur de vous le rendre (sudo chown -R $USER " + shown + ").";
 }

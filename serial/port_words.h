@@ -27,3 +27,7 @@ std::string DevicesPresentText(const std::string& port, const std::vector<Device
 // For a busy port: who holds it, and what to do about ModemManager; or
 // that nobody can be seen holding it.
 std::string HoldersText(const std::vector<win32::PortHolderInfo>& holders);
+
+// For a port map folder that cannot be read: how to make it readable
+// again (the group "dialout" is no remedy for it).
+std::string MapFolderRemedyText(const win32::PortMapFolderInfo& folder);

@@ -32,6 +32,15 @@ std::string ProgramOf(DWORD pid) {
   return name;
 }
 
+// The real uid, first of the four on the "Uid:" line.
+long UserOf(DWORD pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.compare(0, 4, "Uid:") == 0) return std::strtol(line.c_str() + 4, nullptr, 10);
+  }
+  return -1;
+}
+
 // /proc/locks: "1: FLOCK  ADVISORY  WRITE 4242 00:1a:5 0 EOF", the device
 // as hexadecimal major:minor of the file system, then the inode. Lines
 // with "->" are waiters, not holders.
@@ -86,9 +95,14 @@ std::vector<PortHolderInfo> FindPortHolders(const std::string& device) {
   for (auto& [pid, holder] : holders) {
     holder.pid = pid;
     holder.program = ProgramOf(pid);
+    holder.uid = UserOf(pid);
     found.push_back(holder);
   }
   return found;
+}
+
+bool IsModemManagerService(const PortHolderInfo& holder) {
+  return holder.program == "ModemManager" && holder.uid == 0;
 }
 
 }  // namespace win32

@@ -23,10 +23,13 @@
 //   (namespace win32, at the end of this header):
 //   ListSerialDevices     the serial devices present, as the kernel shows them
 //   FindPortHolders       who holds a device, as far as we may see
+//   IsModemManagerService whether a holder is the system's ModemManager
 //   CheckSerialDevice     whether CreateFileA would take a device as a port
 //   DescribePortMapEntry  where COMn leads, and by what
 //   MapPort, UnmapPort    write or remove our own link COMn in the port map
+//   DescribePortMapFolder whether the port map's folder can be read
 //   OtherPortMapEntries   what else is in the port map's folder
+//   MappedPorts           every COMn that the port map holds a link for
 //
 // Port names
 //   "COMn" (any case, n >= 1, no leading zero); any other name is not found.
@@ -104,6 +107,7 @@
 //   ERROR_SHARING_VIOLATION     another program holds the port
 //   ERROR_NOT_SUPPORTED         the device is not a serial port (not a tty)
 //   ERROR_FILE_EXISTS           the port map holds something else than our link
+//   ERROR_ALREADY_EXISTS        another run changed the port map's entry just now
 //   ERROR_CANT_RESOLVE_FILENAME the port's link loops
 //   ERROR_DEVICE_IN_USE         the device is the system's console
 //   ERROR_INVALID_HANDLE        the handle is none or not a port
@@ -208,6 +212,7 @@ constexpr DWORD ERROR_NOT_SUPPORTED = 50;
 constexpr DWORD ERROR_FILE_EXISTS = 80;
 constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
+constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 constexpr DWORD ERROR_CANT_RESOLVE_FILENAME = 1921;
 constexpr DWORD ERROR_DEVICE_IN_USE = 2404;
 
@@ -297,6 +302,8 @@ std::vector<SerialDeviceInfo> ListSerialDevices(const DeviceRoots& roots = {});
 struct PortHolderInfo {
   DWORD pid = 0;
   std::string program;  // /proc/<pid>/comm: "picocom", "ModemManager"
+                        // (any process may name itself so)
+  long uid = -1;        // its real user (/proc/<pid>/status); -1 when gone
   bool lock_file = false;  // its pid is in the device's live UUCP lock file
   bool flock = false;      // it holds a lock on the device (/proc/locks)
   bool open = false;       // it has the device open (/proc/<pid>/fd)
@@ -309,6 +316,12 @@ struct PortHolderInfo {
 //   node's inode) and the descriptors of the processes we may inspect. Those
 //   of another user show only through a lock; none may show at all.
 std::vector<PortHolderInfo> FindPortHolders(const std::string& device);
+
+// IsModemManagerService
+//   Whether holder is the system's ModemManager service: named so and run
+//   by root. A process of another user may call itself ModemManager; it is
+//   not the service, and stopping the service does not free the port.
+bool IsModemManagerService(const PortHolderInfo& holder);
 
 // CheckSerialDevice
 //   Whether CreateFileA would take device (a path; links are followed) as
@@ -337,23 +350,54 @@ PortMapEntryInfo DescribePortMapEntry(unsigned number);
 // MapPort
 //   Makes the map's entry COMn a symbolic link to target, kept as given
 //   (a by-id name stays one; a relative path is taken from the current
-//   directory), replacing only an earlier link of ours; the
-//   map's folder is made if missing. The target is not checked here.
+//   directory), replacing only a link of ours; the map's folder is made if
+//   missing. The target is not checked here. Nothing is done on a check
+//   made earlier: a new link is made whole under a temporary name of its
+//   own (".COMn.<16 hex digits>.new", which no listing shows) or in place,
+//   and takes the entry only if it is still absent or still a link, in one
+//   step; a foreign file that comes meanwhile is left as it is. Our writers
+//   take turns on the folder (flock), so that runs at once end in one link.
+//   seen, when given, is the entry as the caller found it (by
+//   DescribePortMapEntry): the map is changed only if it is still so.
 //   FALSE with GetLastError: ERROR_FILE_EXISTS when the entry is anything
-//   but a link (left as it is), ERROR_FILE_NOT_FOUND without a home,
-//   ERROR_ACCESS_DENIED, ERROR_INVALID_PARAMETER (number 0).
-BOOL MapPort(unsigned number, const std::string& target);
+//   but a link (left as it is), ERROR_ALREADY_EXISTS when it is no longer
+//   what seen says (another run changed it; left as it is),
+//   ERROR_FILE_NOT_FOUND without a home, ERROR_ACCESS_DENIED,
+//   ERROR_SHARING_VIOLATION when another writer keeps its turn for seconds,
+//   ERROR_INVALID_PARAMETER (number 0).
+BOOL MapPort(unsigned number, const std::string& target, const PortMapEntryInfo* seen = nullptr);
 
 // UnmapPort: removes our link COMn, so that COMn is /dev/ttyS<n-1> again;
-//   TRUE when there was none. ERROR_FILE_EXISTS when the entry is anything
-//   but a link (left as it is).
-BOOL UnmapPort(unsigned number);
+//   TRUE when there was none. Only a link is removed, in one step: it is
+//   moved away under a temporary name first, and what was moved is put
+//   back if it is no link. ERROR_FILE_EXISTS when the entry is anything but
+//   a link (left as it is); ERROR_ALREADY_EXISTS as for MapPort.
+BOOL UnmapPort(unsigned number, const PortMapEntryInfo* seen = nullptr);
 
 // The map's folder, $XDG_CONFIG_HOME/testrs232/ports; empty without a home.
 std::string PortMapFolder();
 
+// Whether the map's folder can be read.
+struct PortMapFolderInfo {
+  std::string folder;           // PortMapFolder()
+  DWORD error = ERROR_SUCCESS;  // ERROR_SUCCESS when readable or absent
+  long owner = -1;              // its owner's uid, when it can be seen
+  bool own = false;             // owned by the user we run as
+};
+
+// DescribePortMapFolder: a folder that cannot be listed or searched
+//   (mode 000, another owner's) makes every port read as absent; its
+//   error (ERROR_ACCESS_DENIED, mostly) is also the thread's last, so that
+//   FormatMessageA gives the system's words for it.
+PortMapFolderInfo DescribePortMapFolder();
+
 // The names in the map's folder that are not a link COMn (n >= 1) of ours,
-// sorted: files and folders named COMn, and anything of another name.
+// sorted: files and folders named COMn, and anything of another name. A
+// link under a temporary name of ours (a run ended half-way) is passed
+// over; anything else of such a name is listed.
 std::vector<std::string> OtherPortMapEntries();
+
+// The n of every link COMn of ours in the map, in order, whatever n.
+std::vector<unsigned> MappedPorts();
 
 }  // namespace win32

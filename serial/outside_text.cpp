@@ -1,0 +1,106 @@
+#include "serial/outside_text.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// The next character of text at i as a code point, i moved past it; -1 for
+// a byte that starts no valid UTF-8 sequence (overlong forms, surrogates
+// and values past U+10FFFF included), i moved past that byte alone.
+long NextCodePoint(const std::string& text, std::size_t& i) {
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+  const unsigned char lead = byte(i);
+  std::size_t length = 0;
+  long point = 0, lowest = 0;
+  if (lead < 0x80) {
+    ++i;
+    return lead;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, point = lead & 0x1F, lowest = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, point = lead & 0x0F, lowest = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, point = lead & 0x07, lowest = 0x10000;
+  } else {
+    ++i;
+    return -1;
+  }
+  if (i + length > text.size()) {
+    ++i;
+    return -1;
+  }
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) {
+      ++i;
+      return -1;
+    }
+    point = (point << 6) | (byte(i + k) & 0x3F);
+  }
+  if (point < lowest || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
+    ++i;
+    return -1;
+  }
+  i += length;
+  return point;
+}
+
+// Characters that move the cursor, end a line, ring, erase or reorder what
+// follows, rather than show.
+bool Steers(long point) {
+  return point < 0x20 || (point >= 0x7F && point <= 0x9F) || point == 0x061C || point == 0x200E ||
+         point == 0x200F || point == 0x2028 || point == 0x2029 || (point >= 0x202A && point <= 0x202E) ||
+         (point >= 0x2066 && point <= 0x2069);
+}
+
+// How many characters a piece shows: an escape its length, a character one.
+std::size_t Width(const std::string& piece) {
+  return piece.empty() || static_cast<unsigned char>(piece[0]) < 0x80 ? piece.size() : std::size_t{1};
+}
+
+std::string Escape(const char* format, unsigned value) {
+  char text[12];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+}  // namespace
+
+std::string OutsideText(const std::string& text, std::size_t limit) {
+  // Each character as it is to be shown, so that a cut never splits one.
+  std::vector<std::string> shown;
+  std::size_t width = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t start = i;
+    const long point = NextCodePoint(text, i);
+    std::string piece;
+    if (point < 0) {
+      piece = Escape("\\x%02x", static_cast<unsigned char>(text[start]));
+    } else if (point < 0x80 && Steers(point)) {
+      piece = Escape("\\x%02x", static_cast<unsigned>(point));
+    } else if (Steers(point)) {
+      piece = Escape("\\u%04x", static_cast<unsigned>(point));
+    } else {
+      piece = text.substr(start, i - start);
+    }
+    width += Width(piece);
+    shown.push_back(std::move(piece));
+  }
+  std::string result;
+  if (width <= limit || limit < 8) {
+    for (const std::string& piece : shown) result += piece;
+    return result;
+  }
+  // A third of what shows is the end: a path's last folder and file name.
+  const std::size_t tail_room = (limit - 1) / 3, head_room = limit - 1 - tail_room;
+  std::size_t head = 0, used = 0;
+  while (head < shown.size() && used + Width(shown[head]) <= head_room) used += Width(shown[head++]);
+  std::size_t tail = shown.size();
+  used = 0;
+  while (tail > head && used + Width(shown[tail - 1]) <= tail_room) used += Width(shown[--tail]);
+  for (std::size_t k = 0; k < head; ++k) result += shown[k];
+  result += "…";
+  for (std::size_t k = tail; k < shown.size(); ++k) result += shown[k];
+  return result;
+}
