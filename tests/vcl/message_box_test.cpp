@@ -2,7 +2,10 @@
 // system's words may hold '<' and '&', which must never be taken for markup.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QPushButton>
+#include <QScreen>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
@@ -50,5 +53,33 @@ INSTANTIATE_TEST_SUITE_P(
         MarkupRow{"Entity", "Impossible d'ouvrir COM1 (/tmp/a&amp;b&lt;c) : erreur du système."},
         MarkupRow{"Table", "<table><tr><td>/dev/ttyS0</td></tr></table>"}),
     [](const ::testing::TestParamInfo<MarkupRow>& info) { return std::string(info.param.what); });
+
+// 400 holders once made a box 1,516 px high, its button off the screen:
+// the text scrolls instead, whole, and the accessibility bus reads it whole.
+TEST_F(TestFormFixture, AMessageTallerThanTheScreenScrollsWithItsButtonOnIt) {
+  Application->SetMessageSink(nullptr);
+  QString message = QStringLiteral("Il est tenu par :");
+  for (int line = 1; line <= 400; ++line) message += QStringLiteral("\nporteur-essai (pid %1)").arg(line);
+  QRect box_area, button_area, screen_area;
+  QString text, read;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    screen_area = box->screen()->availableGeometry();
+    box_area = box->frameGeometry();
+    if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+      button_area = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+    text = box->text();
+    if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box))
+      read = accessible->text(QAccessible::Value);
+    box->accept();
+  });
+  Application->ShowMessage(AnsiString::FromUtf8(message.toStdString()));
+  ASSERT_FALSE(box_area.isEmpty()) << "no box came";
+  EXPECT_LE(box_area.height(), screen_area.height());
+  EXPECT_TRUE(screen_area.contains(button_area)) << "the OK button is off the screen";
+  EXPECT_EQ(text, message);
+  EXPECT_EQ(read, message);
+}
 
 }  // namespace

@@ -3,11 +3,17 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSocketNotifier>
 #include <QStyle>
 #include <QStyleFactory>
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -30,6 +36,41 @@ class CopyableMessageBox : public QMessageBox {
     }
     QMessageBox::keyPressEvent(event);
   }
+
+  // A box taller than its screen would put its button out of reach: the
+  // text then scrolls, in the label that a QMessageBox has (the text the
+  // accessibility bus reads stays the box's own, whole).
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    QScreen* on = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    if (on == nullptr || scrolled_) return;
+    const QRect area = on->availableGeometry();
+    // The window manager's frame and caption come on top of the box.
+    const int room = area.height() - kFrameAllowance;
+    auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (height() <= room || label == nullptr || layout() == nullptr) return;
+    scrolled_ = true;
+    const int excess = height() - room;
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("testrs232_msgbox_scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(::Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    const int label_width = label->width();
+    const int label_height = label->height();
+    delete layout()->replaceWidget(label, scroll);
+    scroll->setWidget(label);
+    const int bar = scroll->verticalScrollBar()->sizeHint().width();
+    scroll->setFixedSize(label_width + bar, std::max(kLeastTextHeight, label_height - excess));
+    setFixedSize(width() + bar, height() - excess);
+    move(std::clamp(x(), area.left(), std::max(area.left(), area.right() - width())),
+         area.top() + kFrameAllowance / 2);
+  }
+
+ private:
+  static constexpr int kFrameAllowance = 64;
+  static constexpr int kLeastTextHeight = 60;
+  bool scrolled_ = false;
 };
 }  // namespace
 
