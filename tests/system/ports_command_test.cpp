@@ -2,15 +2,19 @@
 // XDG_CONFIG_HOME, then the window's "OK" on what it mapped.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "tests/support/child_process.h"
 #include "tests/system/window_fixture.h"
 
 namespace {
@@ -20,7 +24,13 @@ struct CommandRun {
   std::string out, err;
 };
 
-CommandRun RunPorts(const std::vector<std::string>& arguments, const std::string& directory = ".") {
+// Starts the command; Finish collects what it said.
+struct Started {
+  pid_t pid = -1;
+  int out = -1, err = -1;
+};
+
+Started StartPorts(const std::vector<std::string>& arguments, const std::string& directory = ".") {
   int out[2], err[2];
   if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return {};
   const pid_t child = fork();
@@ -36,8 +46,13 @@ CommandRun RunPorts(const std::vector<std::string>& arguments, const std::string
   }
   close(out[1]);
   close(err[1]);
+  return {child, out[0], err[0]};
+}
+
+CommandRun Finish(const Started& started) {
+  const pid_t child = started.pid;
   CommandRun run;
-  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  pollfd fds[2] = {{started.out, POLLIN, 0}, {started.err, POLLIN, 0}};
   std::string* texts[2] = {&run.out, &run.err};
   for (int open = 2; open > 0;) {  // until both ends are closed
     if (poll(fds, 2, 10000) <= 0) break;
@@ -58,6 +73,10 @@ CommandRun RunPorts(const std::vector<std::string>& arguments, const std::string
   waitpid(child, &status, 0);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+CommandRun RunPorts(const std::vector<std::string>& arguments, const std::string& directory = ".") {
+  return Finish(StartPorts(arguments, directory));
 }
 
 std::string LinkText(const std::string& link) {
@@ -234,6 +253,129 @@ TEST_F(PortsCommandTest, AMissingDeviceIsToldWithTheDevicesPresent) {
               run.err.find("présent :") != std::string::npos)
       << run.err;
 }
+
+// A port the window does not offer is still the map's: listed once made.
+TEST_F(PortsCommandTest, APortBeyondCom4IsListedOnceMapped) {
+  PtyPort cable(ports, 3);
+  const CommandRun map = RunPorts({"com65", cable.Device()});
+  EXPECT_EQ(map.status, 0) << map.err;
+  const CommandRun list = RunPorts({});
+  EXPECT_NE(list.out.find("COM65 → " + cable.Device() + " : pseudo-terminal (la fenêtre n'offre que COM1 à COM4)\n"),
+            std::string::npos)
+      << list.out;
+  EXPECT_EQ(RunPorts({"--reset", "COM65"}).status, 0);
+  EXPECT_EQ(RunPorts({}).out.find("COM65"), std::string::npos);
+}
+
+// Whether the process is waiting for its turn on the map (it sleeps
+// between tries): its main thread is in a sleep.
+bool WaitsForItsTurn(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  return static_cast<bool>(file >> number) && (number == SYS_clock_nanosleep
+#ifdef SYS_nanosleep
+                                               || number == SYS_nanosleep
+#endif
+                                              );
+}
+
+// A dozen runs on an empty COM2, each for a device of its own, all having
+// looked at COM2 before any may write it (the test holds the writers' turn
+// until then): one maps it, each other says that another run just did and
+// leaves it, and the map is that one link.
+TEST_F(PortsCommandTest, ADozenRunsAtOnceEndInOneLinkAndTheOthersSaySo) {
+  PtyPort cable(ports, 3);
+  ports.Unmap(2);
+  constexpr int kRuns = 12;
+  std::vector<std::string> devices;
+  for (int i = 1; i <= kRuns; ++i) {
+    devices.push_back(ports.Directory() + "/cable-" + std::to_string(i));
+    ASSERT_EQ(symlink(cable.Device().c_str(), devices.back().c_str()), 0);
+  }
+  const int turn = open(win32::PortMapFolder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(turn, 0);
+  ASSERT_EQ(flock(turn, LOCK_EX), 0);
+  std::vector<Started> runs;
+  for (const std::string& device : devices) runs.push_back(StartPorts({"COM2", device}));
+  for (const Started& run : runs) {
+    for (int tries = 0; !WaitsForItsTurn(run.pid) && tries < 4000; ++tries) usleep(1000);
+    EXPECT_TRUE(WaitsForItsTurn(run.pid)) << "run " << run.pid << " never came to write";
+  }
+  close(turn);
+
+  int winners = 0;
+  std::string winner;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const CommandRun run = Finish(runs[i]);
+    if (run.status == 0) {
+      ++winners;
+      winner = devices[i];
+      continue;
+    }
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("COM2 vient d'être changé par un autre testrs232-ports"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("n'est pas un lien"), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(winners, 1);
+  EXPECT_EQ(LinkText(ports.Entry(2)), winner);
+  EXPECT_TRUE(win32::OtherPortMapEntries().empty()) << win32::OtherPortMapEntries()[0];
+}
+
+// A map folder that cannot be read hides every link: the command and the
+// window say which folder and why, and the command refuses. Run as nobody,
+// for whom permissions hold.
+struct Unreadable {
+  const char* name;
+  bool owned_by_nobody;  // mode 000, the user's own; else root's, mode 700
+  const char* remedy;
+};
+
+void PrintTo(const Unreadable& row, std::ostream* out) { *out << row.name; }
+
+class UnreadableMapTest : public PortsCommandTest, public ::testing::WithParamInterface<Unreadable> {};
+
+TEST_P(UnreadableMapTest, SaysWhichFolderAndWhy) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become nobody";
+  const Unreadable& row = GetParam();
+  PtyPort cable(ports, 3);
+  ASSERT_EQ(chmod(cable.Device().c_str(), 0666), 0);
+  const std::string folder = win32::PortMapFolder();
+  if (row.owned_by_nobody) {
+    ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
+  }
+  ASSERT_EQ(chmod(folder.c_str(), row.owned_by_nobody ? 0000 : 0700), 0);
+  const std::string says = "le dossier des ports " + folder;
+
+  std::string failure;
+  const int result = RunAsNobody([&] {
+    const CommandRun list = RunPorts({});
+    const CommandRun map = RunPorts({"COM1", cable.Device()});
+    for (const CommandRun* run : {&list, &map}) {
+      if (run->status != 1 || !run->out.empty() || run->err.find("impossible de lire " + says) == std::string::npos ||
+          run->err.find(row.remedy) == std::string::npos) {
+        std::fprintf(stderr, "command: status %d\n%s%s", run->status, run->out.c_str(), run->err.c_str());
+        return 1;
+      }
+    }
+    OpenWithSpeed(0);
+    const std::string message = messages.Messages().empty() ? "(none)" : messages.Messages().back();
+    if (Port_com != nullptr || message.find(says + " ne peut pas être lu") == std::string::npos ||
+        message.find("[Permission denied]") == std::string::npos || message.find(row.remedy) == std::string::npos ||
+        message.find("dialout") != std::string::npos) {
+      std::fprintf(stderr, "window: %s\n", message.c_str());
+      return 2;
+    }
+    return 0;
+  });
+  chmod(folder.c_str(), 0755);
+  EXPECT_EQ(result, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, UnreadableMapTest,
+    ::testing::Values(Unreadable{"ModeZero", true, "chmod u+rwx "},
+                      Unreadable{"AnotherOwner", false, "Il appartient à un autre compte (uid 0)"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct Usage {
   const char* name;
