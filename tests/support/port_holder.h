@@ -13,6 +13,7 @@ enum class HoldBy {
   kPosixLock,  // fcntl(F_SETLK), as some libraries do
   kLockFile,   // minicom: a UUCP lock file in /run/lock, nothing open
   kExclusive,  // TIOCEXCL on an open descriptor
+  kOpen,       // an open descriptor alone, as a terminal program that locks nothing
 };
 
 // Names this process program (as /proc/<pid>/comm shows it) and takes the

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -25,10 +26,12 @@ bool AllDigits(const char* text) {
   return true;
 }
 
+// The whole name less the kernel's own newline: a process may put any
+// byte but NUL in its name, a newline too.
 std::string ProgramOf(DWORD pid) {
   std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-  std::string name;
-  std::getline(comm, name);
+  std::string name((std::istreambuf_iterator<char>(comm)), std::istreambuf_iterator<char>());
+  if (!name.empty() && name.back() == '\n') name.pop_back();
   return name;
 }
 
