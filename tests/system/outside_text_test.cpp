@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "ports/ports_command.h"
+#include "serial/outside_text.h"
 #include "serial/ports_found.h"
 #include "tests/support/child_process.h"
 #include "tests/support/port_holder.h"
@@ -127,5 +128,32 @@ INSTANTIATE_TEST_SUITE_P(
                       Hostile{"FourThousandCharacters", kLong,
                               "début" + std::string(101, 'x') + "…" + std::string(50, 'x') + "fin"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What the places above cannot carry (a NUL), the sequences that look
+// like UTF-8 and are not, and the text that must stay as it is.
+TEST(OutsideText, ShowsWhatIsNotTextAndKeepsWhatIs) {
+  const struct {
+    std::string raw, shown;
+  } rows[] = {
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"del\x7f", "del\\x7f"},
+      {"\xc0\x80", "\\xc0\\x80"},              // an overlong NUL
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},      // a surrogate
+      {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},  // past U+10FFFF
+      {"\xe2\x82", "\\xe2\\x82"},              // cut short
+      {"l1\u2028l2\u2029", "l1\\u2028l2\\u2029"},
+      {"\u2066iso\u2069\u200f", "\\u2066iso\\u2069\\u200f"},
+      {"FT232R USB UART — café ✓ 😀", "FT232R USB UART — café ✓ 😀"},
+      {"C:\\chemin\\x1b", "C:\\chemin\\x1b"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(OutsideText(row.raw), row.shown) << row.raw;
+    EXPECT_EQ(OutsideText(OutsideText(row.raw)), row.shown) << "shown twice: " << row.raw;
+  }
+  // A cut never splits an escape or a character.
+  const std::string escapes(100, '\x1b');
+  EXPECT_EQ(OutsideText(escapes, 20), "\\x1b\\x1b\\x1b…\\x1b");
+  EXPECT_EQ(OutsideText(std::string(30, 'x') + "é", 10), "xxxxxx…xxé");
+}
 
 }  // namespace

@@ -21,6 +21,7 @@ struct Holding {
   const char* name;
   const char* program;
   HoldBy way;
+  bool as_nobody = false;  // the holder then runs as another user than root
 };
 
 void PrintTo(const Holding& row, std::ostream* out) { *out << row.name; }
@@ -41,7 +42,11 @@ class BusyPortTest : public WindowTest, public ::testing::WithParamInterface<Hol
 TEST_P(BusyPortTest, TheMessageNamesTheHolderAndItsPid) {
   const Holding& h = GetParam();
   if (h.way == HoldBy::kLockFile && access("/run/lock", W_OK) != 0) GTEST_SKIP() << "/run/lock is not writable";
-  HoldingChild holder([&] { HoldAs(h.program, h.way, *com1); });
+  if (h.as_nobody && geteuid() != 0) GTEST_SKIP() << "needs root to hold a port as nobody";
+  HoldingChild holder([&] {
+    HoldAs(h.program, h.way, *com1);
+    if (h.as_nobody && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(1);
+  });
   OpenWithSpeed(0);
 
   EXPECT_EQ(Port_com, nullptr);
@@ -53,15 +58,38 @@ TEST_P(BusyPortTest, TheMessageNamesTheHolderAndItsPid) {
   EXPECT_NE(message.find("tenu par " + named + "."), std::string::npos) << message;
   const bool remedy = message.find("ID_MM_DEVICE_IGNORE") != std::string::npos &&
                       message.find("systemctl stop ModemManager") != std::string::npos;
-  EXPECT_EQ(remedy, std::string(h.program) == "ModemManager") << message;
+  EXPECT_EQ(remedy, std::string(h.program) == "ModemManager" && !h.as_nobody) << message;
 }
 
 INSTANTIATE_TEST_SUITE_P(Holders, BusyPortTest,
                          ::testing::Values(Holding{"Flock", "porteur-essai", HoldBy::kFlock},
                                            Holding{"LockFile", "porteur-essai", HoldBy::kLockFile},
                                            Holding{"Exclusive", "porteur-essai", HoldBy::kExclusive},
-                                           Holding{"ModemManager", "ModemManager", HoldBy::kExclusive}),
+                                           Holding{"ModemManager", "ModemManager", HoldBy::kExclusive},
+                                           // Any user may name a process so: it is not the service.
+                                           Holding{"ModemManagerOfAnotherUser", "ModemManager",
+                                                   HoldBy::kExclusive, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// 400 programs with the port open: the message names a few and counts the
+// rest, and stays a few lines long.
+TEST_F(WindowTest, ManyHoldersAreCountedPastAFew) {
+  PtyPort port(ports, 1);
+  std::vector<std::unique_ptr<HoldingChild>> holders;
+  holders.push_back(std::make_unique<HoldingChild>([&] { HoldAs("porteur-essai", HoldBy::kFlock, port); }));
+  for (int i = 1; i < 400; ++i)
+    holders.push_back(std::make_unique<HoldingChild>([&] { HoldAs("porteur-essai", HoldBy::kOpen, port); }));
+  OpenWithSpeed(0);
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  const std::string& message = messages.Messages()[0];
+  EXPECT_NE(message.find("Il est tenu par porteur-essai (pid " + std::to_string(holders[0]->Pid()) + "), "),
+            std::string::npos)
+      << message;
+  EXPECT_NE(message.find(" et 395 autres programmes."), std::string::npos) << message;
+  EXPECT_LT(message.size(), 600u) << message;
+  // Each child keeps the release of those before it: the last goes first.
+  while (!holders.empty()) holders.pop_back();
+}
 
 // Another user's program holding the port shows nowhere that we may read:
 // the test runs itself again as "nobody" against a pseudo-terminal that
@@ -150,6 +178,19 @@ TEST_F(DevicesPresentTest, NotASerialPortListsThemToo) {
   EXPECT_NE(message.find("Pour que COM1 y mène : testrs232-ports COM1 " + tree.Roots().dev + "/ttyACM0"),
             std::string::npos)
       << message;
+}
+
+// 3,000 devices once made a box 32,767 px high: a few are listed, the
+// rest counted, and the command that lists them all is named.
+TEST_F(DevicesPresentTest, ManyDevicesAreCountedPastAFew) {
+  for (int i = 0; i < 3000; ++i)
+    tree.AddUsbAdapter({"ttyUSB" + std::to_string(i), "ftdi_sio", "0403", "6001", "FTDI", "FT232R USB UART", ""});
+  ports.Map(1, "/dev/null");
+  const std::string message = OpenCom1AndTell();
+  EXPECT_NE(message.find("/ttyUSB7 : FT232R USB UART"), std::string::npos) << message;
+  EXPECT_EQ(message.find("/ttyUSB8 :"), std::string::npos) << message;
+  EXPECT_NE(message.find("    … et 2992 autres (testrs232-ports les liste tous)\n"), std::string::npos) << message;
+  EXPECT_LT(message.size(), 1500u) << message;
 }
 
 TEST_F(DevicesPresentTest, NoneSaysSoAndAsksForTheAdapter) {
