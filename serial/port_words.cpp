@@ -1,5 +1,7 @@
 #include "serial/port_words.h"
 
+#include <algorithm>
+
 #include "serial/outside_text.h"
 
 namespace {
@@ -98,13 +100,20 @@ std::string DevicesPresentText(const std::string& port, const std::vector<Device
 std::string HoldersText(const std::vector<win32::PortHolderInfo>& holders) {
   if (holders.empty())
     return "Aucun programme visible ne le tient : c'est sans doute celui d'un autre utilisateur.";
-  std::vector<std::string> named;
-  bool modem_manager = false;
+  // The first few by pid; the ModemManager service among them, as its
+  // remedy follows.
+  std::vector<const win32::PortHolderInfo*> shown;
   for (const win32::PortHolderInfo& holder : holders) {
+    if (shown.size() < kHoldersShown) shown.push_back(&holder);
+  }
+  const auto service = std::find_if(holders.begin(), holders.end(), win32::IsModemManagerService);
+  const bool modem_manager = service != holders.end();
+  if (modem_manager && std::find(shown.begin(), shown.end(), &*service) == shown.end()) shown.back() = &*service;
+  std::vector<std::string> named;
+  for (const win32::PortHolderInfo* holder : shown) {
     // A process names itself: the name is outside text.
-    const std::string program = holder.program.empty() ? "un programme" : OutsideText(holder.program);
-    if (named.size() < kHoldersShown) named.push_back(program + " (pid " + std::to_string(holder.pid) + ")");
-    modem_manager = modem_manager || win32::IsModemManagerService(holder);
+    const std::string program = holder->program.empty() ? "un programme" : OutsideText(holder->program);
+    named.push_back(program + " (pid " + std::to_string(holder->pid) + ")");
   }
   std::string text = "Il est tenu par " + Joined(named, ", ");
   if (holders.size() > kHoldersShown) {

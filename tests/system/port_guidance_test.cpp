@@ -77,15 +77,22 @@ TEST_F(WindowTest, ManyHoldersAreCountedPastAFew) {
   PtyPort port(ports, 1);
   std::vector<std::unique_ptr<HoldingChild>> holders;
   holders.push_back(std::make_unique<HoldingChild>([&] { HoldAs("porteur-essai", HoldBy::kFlock, port); }));
-  for (int i = 1; i < 400; ++i)
+  for (int i = 1; i < 399; ++i)
     holders.push_back(std::make_unique<HoldingChild>([&] { HoldAs("porteur-essai", HoldBy::kOpen, port); }));
+  // The service comes last by pid and is named all the same, for its remedy.
+  holders.push_back(std::make_unique<HoldingChild>([&] { HoldAs("ModemManager", HoldBy::kOpen, port); }));
   OpenWithSpeed(0);
   ASSERT_EQ(messages.Messages().size(), 1u);
   const std::string& message = messages.Messages()[0];
   EXPECT_NE(message.find("Il est tenu par porteur-essai (pid " + std::to_string(holders[0]->Pid()) + "), "),
             std::string::npos)
       << message;
-  EXPECT_NE(message.find(" et 395 autres programmes."), std::string::npos) << message;
+  EXPECT_NE(message.find("ModemManager (pid " + std::to_string(holders.back()->Pid()) + ") et 395 autres programmes."),
+            std::string::npos)
+      << message;
+  if (geteuid() == 0) {
+    EXPECT_NE(message.find("systemctl stop ModemManager"), std::string::npos) << message;
+  }
   EXPECT_LT(message.size(), 600u) << message;
   // Each child keeps the release of those before it: the last goes first.
   while (!holders.empty()) holders.pop_back();
