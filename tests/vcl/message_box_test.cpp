@@ -56,15 +56,33 @@ INSTANTIATE_TEST_SUITE_P(
 
 // 400 holders once made a box 1,516 px high, its button off the screen:
 // the text scrolls instead, whole, and the accessibility bus reads it whole.
-TEST_F(TestFormFixture, AMessageTallerThanTheScreenScrollsWithItsButtonOnIt) {
-  Application->SetMessageSink(nullptr);
+// So for a line wider than the screen.
+struct OversizeRow {
+  const char* what;
+  QString message;
+};
+
+std::ostream& operator<<(std::ostream& out, const OversizeRow& row) { return out << row.what; }
+
+QString ManyLines() {
   QString message = QStringLiteral("Il est tenu par :");
   for (int line = 1; line <= 400; ++line) message += QStringLiteral("\nporteur-essai (pid %1)").arg(line);
+  return message;
+}
+
+class OversizeMessage : public TestFormFixture, public ::testing::WithParamInterface<OversizeRow> {};
+
+TEST_P(OversizeMessage, ScrollsWithItsButtonOnTheScreen) {
+  Application->SetMessageSink(nullptr);
+  const QString& message = GetParam().message;
   QRect box_area, button_area, screen_area;
   QString text, read;
+  bool text_shown = false;
   QTimer::singleShot(0, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr) return;
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+      text_shown = label->isVisible() && label->text() == box->text();
     screen_area = box->screen()->availableGeometry();
     box_area = box->frameGeometry();
     if (QAbstractButton* ok = box->button(QMessageBox::Ok))
@@ -76,10 +94,18 @@ TEST_F(TestFormFixture, AMessageTallerThanTheScreenScrollsWithItsButtonOnIt) {
   });
   Application->ShowMessage(AnsiString::FromUtf8(message.toStdString()));
   ASSERT_FALSE(box_area.isEmpty()) << "no box came";
-  EXPECT_LE(box_area.height(), screen_area.height());
+  EXPECT_TRUE(screen_area.contains(box_area)) << "the box is off the screen";
   EXPECT_TRUE(screen_area.contains(button_area)) << "the OK button is off the screen";
+  EXPECT_TRUE(text_shown) << "the text does not show";
   EXPECT_EQ(text, message);
   EXPECT_EQ(read, message);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, OversizeMessage,
+    ::testing::Values(OversizeRow{"FourHundredLines", ManyLines()},
+                      OversizeRow{"OneLongWord", QStringLiteral("Impossible d'ouvrir COM1 (/dev/") +
+                                                     QString(400, QLatin1Char('x')) + QStringLiteral(")")}),
+    [](const ::testing::TestParamInfo<OversizeRow>& info) { return std::string(info.param.what); });
 
 }  // namespace

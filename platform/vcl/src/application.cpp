@@ -37,39 +37,46 @@ class CopyableMessageBox : public QMessageBox {
     QMessageBox::keyPressEvent(event);
   }
 
-  // A box taller than its screen would put its button out of reach: the
-  // text then scrolls, in the label that a QMessageBox has (the text the
-  // accessibility bus reads stays the box's own, whole).
+  // A box taller or wider than its screen would put its button out of
+  // reach: the text then scrolls, in the label that a QMessageBox has (the
+  // text that the accessibility bus reads stays the box's own, whole).
   void showEvent(QShowEvent* event) override {
     QMessageBox::showEvent(event);
     QScreen* on = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
-    if (on == nullptr || scrolled_) return;
+    auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (on == nullptr || label == nullptr || layout() == nullptr || scrolled_) return;
     const QRect area = on->availableGeometry();
     // The window manager's frame and caption come on top of the box.
-    const int room = area.height() - kFrameAllowance;
-    auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-    if (height() <= room || label == nullptr || layout() == nullptr) return;
+    const int room_height = area.height() - kFrameAllowance;
+    const int room_width = area.width() - kFrameAllowance / 2;
+    const bool tall = height() > room_height, wide = width() > room_width;
+    if (!tall && !wide) return;
     scrolled_ = true;
-    const int excess = height() - room;
     auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("testrs232_msgbox_scroll"));
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(::Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(wide ? ::Qt::ScrollBarAsNeeded : ::Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(tall ? ::Qt::ScrollBarAsNeeded : ::Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
-    const int label_width = label->width();
-    const int label_height = label->height();
+    const QSize label_size = label->size();
     delete layout()->replaceWidget(label, scroll);
     scroll->setWidget(label);
-    const int bar = scroll->verticalScrollBar()->sizeHint().width();
-    scroll->setFixedSize(label_width + bar, std::max(kLeastTextHeight, label_height - excess));
-    setFixedSize(width() + bar, height() - excess);
-    move(std::clamp(x(), area.left(), std::max(area.left(), area.right() - width())),
-         area.top() + kFrameAllowance / 2);
+    const int bar_width = tall ? scroll->verticalScrollBar()->sizeHint().width() : 0;
+    const int bar_height = wide ? scroll->horizontalScrollBar()->sizeHint().height() : 0;
+    const int box_width = std::min(width() + bar_width, room_width);
+    const int box_height = std::min(height() + bar_height, room_height);
+    scroll->setFixedSize(std::max(kLeastText, label_size.width() + box_width - width()),
+                         std::max(kLeastText, label_size.height() + box_height - height()));
+    setFixedSize(box_width, box_height);
+    // Made after the box was shown, so not shown with it.
+    label->show();
+    scroll->show();
+    move(area.left() + (area.width() - box_width) / 2,
+         std::clamp(y(), area.top() + kFrameAllowance / 2, std::max(area.top(), area.bottom() - box_height)));
   }
 
  private:
   static constexpr int kFrameAllowance = 64;
-  static constexpr int kLeastTextHeight = 60;
+  static constexpr int kLeastText = 60;
   bool scrolled_ = false;
 };
 }  // namespace
