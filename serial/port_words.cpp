@@ -88,11 +88,15 @@ std::string DevicesPresentText(const std::string& port, const std::vector<Device
     return "Aucun port série n'est présent sur cette machine : branchez l'adaptateur USB ou le câble série.";
   std::string text = devices.size() == 1 ? "Port série présent :\n" : "Ports série présents :\n";
   for (const DevicePresent& device : devices) text += "    " + DeviceLine(device) + "\n";
-  // The example is a device that no port leads to yet, where there is one.
+  // The example is a device that no port leads to yet, where there is one,
+  // an adapter left over first.
   const DevicePresent* example = &devices.front();
-  for (const DevicePresent& device : devices) {
-    if (device.ports.empty()) {
-      example = &device;
+  for (const bool adapters_only : {true, false}) {
+    const auto unmapped = std::find_if(devices.begin(), devices.end(), [&](const DevicePresent& device) {
+      return device.ports.empty() && (!adapters_only || device.info.name.compare(0, 4, "ttyS") != 0);
+    });
+    if (unmapped != devices.end()) {
+      example = &*unmapped;
       break;
     }
   }
