@@ -177,7 +177,7 @@ void NoteMappedByHand(unsigned port) {
   }
   const auto same_adapter = [&](const PortGiven& given) {
     const win32::PortMapEntryInfo entry = win32::DescribePortMapEntry(given.port);
-    return given.target == mapped.link || (!mapped.device.empty() && entry.device == mapped.device) ||
+    return (!mapped.device.empty() && entry.device == mapped.device) ||
            std::find(names.begin(), names.end(), given.target) != names.end();
   };
   std::vector<PortGiven> kept;
