@@ -1,5 +1,7 @@
 #include "serial/port_list.h"
 
+#include <string>
+
 #include "serial/port_words.h"
 #include "serial/ports_given.h"
 #include "ui/TestRS.h"
