@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "serial/outside_text.h"
+#include "serial/ports_given.h"
 
 namespace {
 
@@ -19,9 +20,24 @@ std::string Joined(const std::vector<std::string>& parts, const char* separator)
   return text;
 }
 
-// The name to give testrs232-ports: the by-id one survives replugging.
-std::string LastingName(const win32::SerialDeviceInfo& info) {
-  return OutsideText(info.by_id.empty() ? info.device : info.by_id);
+const DevicePresent* Find(const std::string& device, const std::vector<DevicePresent>& present) {
+  const auto found = std::find_if(present.begin(), present.end(),
+                                  [&](const DevicePresent& d) { return d.info.device == device; });
+  return found == present.end() ? nullptr : &*found;
+}
+
+// The adapter's product, maker and kernel name: "FT232R USB UART de FTDI
+// (ttyUSB0)"; a port of another bus by its kernel name and driver.
+std::string DeviceShortWhat(const win32::SerialDeviceInfo& info) {
+  if (info.bus == "usb") {
+    const std::string product = info.product.empty() ? "adaptateur USB" : OutsideText(info.product);
+    const std::string maker = info.manufacturer.empty() ? std::string() : " de " + OutsideText(info.manufacturer);
+    return product + maker + " (" + OutsideText(info.name) + ")";
+  }
+  return "port série (" +
+         Joined({OutsideText(info.name), info.driver.empty() ? std::string() : "pilote " + OutsideText(info.driver)},
+                ", ") +
+         ")";
 }
 
 // Past these, a message would outgrow the screen: the rest is counted.
@@ -84,16 +100,20 @@ std::string DevicesPresentText(const std::string& port, const std::vector<Device
   for (size_t i = 0; i < devices.size() && i < kDevicesShown; ++i) text += "    " + DeviceLine(devices[i]) + "\n";
   if (devices.size() > kDevicesShown)
     text += "    … et " + std::to_string(devices.size() - kDevicesShown) + " autres (testrs232-ports les liste tous)\n";
-  // The example is a device that no port leads to yet, where there is one.
+  // The example is a device that no port leads to yet, where there is one,
+  // an adapter left over first.
   const DevicePresent* example = &devices.front();
-  for (const DevicePresent& device : devices) {
-    if (device.ports.empty()) {
-      example = &device;
+  for (const bool adapters_only : {true, false}) {
+    const auto unmapped = std::find_if(devices.begin(), devices.end(), [&](const DevicePresent& device) {
+      return device.ports.empty() && (!adapters_only || device.info.name.compare(0, 4, "ttyS") != 0);
+    });
+    if (unmapped != devices.end()) {
+      example = &*unmapped;
       break;
     }
   }
   text += "Pour que " + port + (devices.size() == 1 ? " y mène : " : " mène à l'un d'eux, par exemple : ") +
-          "testrs232-ports " + port + " " + LastingName(example->info);
+          "testrs232-ports " + port + " " + OutsideText(LastingName(example->info, devices));
   return text;
 }
 
@@ -133,4 +153,60 @@ std::string MapFolderRemedyText(const win32::PortMapFolderInfo& folder) {
   if (folder.own) return "Rendez-le lisible : chmod u+rwx " + shown;
   return "Il appartient à un autre compte (uid " + std::to_string(folder.owner) +
          ") : demandez à l'administrateur de vous le rendre (sudo chown -R $USER " + shown + ").";
+}
+
+std::string WhatIsThere(const std::string& device, const std::vector<DevicePresent>& present) {
+  const BOOL usable = win32::CheckSerialDevice(device);
+  const DWORD error = usable ? ERROR_SUCCESS : GetLastError();
+  std::string what;
+  if (const DevicePresent* found = Find(device, present)) {
+    what = DeviceWhat(found->info);
+  } else if (device.compare(0, 9, "/dev/pts/") == 0) {
+    what = "pseudo-terminal";
+  } else {
+    what = "terminal";
+  }
+  switch (error) {
+    case ERROR_SUCCESS:
+      return what;
+    case ERROR_ACCESS_DENIED:
+      return what + ", accès refusé (groupe « dialout »)";
+    case ERROR_NOT_SUPPORTED:
+      return "pas un port série";
+    case ERROR_DEVICE_IN_USE:
+      return "la console du système, que la fenêtre n'ouvre pas";
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return "le lien forme une boucle";
+    default:
+      return "aucun port série à cet emplacement";
+  }
+}
+
+std::string PortHint(unsigned number, const PortsResolved& resolved) {
+  const win32::PortMapEntryInfo entry = win32::DescribePortMapEntry(number);
+  if (entry.kind == win32::PortMapEntryInfo::kForeign)
+    return OutsideText(entry.entry) + " n'est pas un lien de testrs232-ports : ce port ne mène à aucun port série.";
+  const PortGiven* given = resolved.GivenAt(number);
+  std::string where = entry.kind == win32::PortMapEntryInfo::kDefault ? OutsideText(entry.device) + " (par défaut)"
+                                                                      : OutsideText(entry.link);
+  if (entry.kind == win32::PortMapEntryInfo::kLink && !entry.device.empty() && entry.device != entry.link)
+    where += " (" + OutsideText(entry.device) + ")";
+  std::string what;
+  if (entry.device.empty()) {
+    if (given != nullptr) {
+      what = "gardé pour " + OutsideText(given->adapter) + ", débranché";
+    } else {
+      what = entry.error == ERROR_CANT_RESOLVE_FILENAME ? "le lien forme une boucle"
+                                                        : "aucun port série à cet emplacement";
+    }
+  } else if (const DevicePresent* found = Find(entry.device, resolved.present)) {
+    what = DeviceShortWhat(found->info);
+    if (!win32::CheckSerialDevice(entry.device) && GetLastError() == ERROR_ACCESS_DENIED)
+      what += ", accès refusé (groupe « dialout »)";
+  } else {
+    what = WhatIsThere(entry.device, resolved.present);
+  }
+  std::string hint = "Mène à " + where + " : " + what + ".";
+  if (given != nullptr) hint += " Port donné de lui-même à cet adaptateur.";
+  return hint;
 }
