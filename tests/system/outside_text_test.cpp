@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QComboBox>
+
 #include <fstream>
 #include <sstream>
 
@@ -98,6 +100,10 @@ TEST_P(OutsideTextTest, IsShownEscapedAndCut) {
     ExpectShown("the window's devices", OpenAndTell(1), "ttyUSB0 : " + row.shown + " (FTDI, 0403:6001");
   }
   ExpectShown("the window's port", OpenAndTell(2), "COM2 (" + row.shown + ") : aucun périphérique");
+  // The port's tooltip in the list, as "OK" left it.
+  const auto* list = static_cast<QComboBox*>(WidgetOf(form->Conf_com));
+  ExpectShown("the window's tooltip", list->itemData(1, Qt::ToolTipRole).toString().toStdString(),
+              "Mène à " + row.shown + " : aucun port série");
   // A holder that names itself so.
   if (row.raw.size() <= 15) {
     PtyPort com3(ports, 3);
