@@ -20,6 +20,7 @@ const char* GenericText(DWORD code) {
     case ERROR_SHARING_VIOLATION: return "The port is in use by another program";
     case ERROR_NOT_SUPPORTED: return "Not a serial port";
     case ERROR_FILE_EXISTS: return "File exists";
+    case ERROR_ALREADY_EXISTS: return "Changed by another writer meanwhile";
     case ERROR_INVALID_PARAMETER: return "Invalid argument";
     case ERROR_INSUFFICIENT_BUFFER: return "Buffer too small";
     case ERROR_CANT_RESOLVE_FILENAME: return "Too many levels of symbolic links";
