@@ -34,6 +34,7 @@
 
 #include "win32/win32.h"
 #include "serial/port_words.h"
+#include "serial/program_name.h"
 #include "serial/ports_found.h"
 #include "tests/vm/guest/host.h"
 
@@ -169,6 +170,7 @@ class UsbAdapterTest : public testing::TestWithParam<Identity> {
  protected:
   static void SetUpTestSuite() {
     setenv("XDG_CONFIG_HOME", "/tmp/config", 1);
+    win32::SetProgramName(kProgramName);
     mkdir("/dev/serial", 0755);
     mkdir("/dev/serial/by-id", 0755);
     GadgetAcm::Build();

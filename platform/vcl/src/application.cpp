@@ -55,7 +55,7 @@ void TApplication::Initialize() {
   if (QCoreApplication::instance() != nullptr) return;
   qt_ = std::make_unique<Qt>();
   // The program name alone: no argument of the command line reaches Qt.
-  qt_->program_name = program_invocation_name != nullptr ? program_invocation_name : "testrs232";
+  qt_->program_name = program_invocation_name;
   qt_->argv[0] = qt_->program_name.data();
   qt_->application = std::make_unique<QApplication>(qt_->argc, qt_->argv);
   QApplication::setQuitOnLastWindowClosed(false);

@@ -27,11 +27,13 @@
 //   DescribePortMapEntry  where COMn leads, and by what
 //   MapPort, UnmapPort    write or remove our own link COMn in the port map
 //   OtherPortMapEntries   what else is in the port map's folder
+//   SetProgramName        the name of the program, for its port map's folder
 //
 // Port names
 //   "COMn" (any case, n >= 1, no leading zero); any other name is not found.
-//   A symbolic link $XDG_CONFIG_HOME/testrs232/ports/COMn (XDG_CONFIG_HOME
-//   defaulting to ~/.config) names the device; without one, COMn is
+//   A symbolic link $XDG_CONFIG_HOME/<program>/ports/COMn (XDG_CONFIG_HOME
+//   defaulting to ~/.config, <program> given by SetProgramName) names the
+//   device; without one, or before the program is named, COMn is
 //   /dev/ttyS<n-1>. A dangling link is not found, a looping one cannot be
 //   resolved. Nothing but a serial line (a character device of the tty
 //   class) is opened, and nothing is ever created or written at a port's
@@ -349,11 +351,20 @@ BOOL MapPort(unsigned number, const std::string& target);
 //   but a link (left as it is).
 BOOL UnmapPort(unsigned number);
 
-// The map's folder, $XDG_CONFIG_HOME/testrs232/ports; empty without a home.
+// The map's folder, $XDG_CONFIG_HOME/<program>/ports; empty without a home
+// or before SetProgramName.
 std::string PortMapFolder();
 
 // The names in the map's folder that are not a link COMn (n >= 1) of ours,
 // sorted: files and folders named COMn, and anything of another name.
 std::vector<std::string> OtherPortMapEntries();
+
+// SetProgramName
+//   The name of the program ("testrs232"), which the layer uses where the
+//   platform would use the product's: the port map's folder
+//   ($XDG_CONFIG_HOME/<name>/ports) and the temporary names beside the lock
+//   files. Set once, before the first port is named. Until then there is
+//   no port map, and temporary names take the process's own name.
+void SetProgramName(const std::string& name);
 
 }  // namespace win32
