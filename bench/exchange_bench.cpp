@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "serial/port.h"
+#include "ui/window_state.h"
 #include "ui/TestRS.h"
 #include "vcl/testing.h"
 
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   // Choose COM1 as the operator would start: a speed, then OK.
   QTest::mouseClick(ItemWidgetOf(form->Conf_vitesse, 0), Qt::LeftButton);
   Click(form->OK_init);
-  if (Port_com == nullptr) {
+  if (State.Port_com == nullptr) {
     std::fprintf(stderr, "COM1 did not open\n");
     return 1;
   }

@@ -2,9 +2,9 @@
 #include <string>
 
 #include "exchange/exchange_messages.h"
-#include "serial/line_settings.h"
 #include "serial/port.h"
 #include "ui/TestRS.h"
+#include "ui/window_state.h"
 
 namespace {
 constexpr int kMaxText = 98;  // the frame's 100 bytes less the CR and the NUL
@@ -39,30 +39,25 @@ void SendFrame(TTestRS232& form) {
   std::strcat(Chaine_emise, end_of_frame);
   const DWORD length = static_cast<DWORD>(std::strlen(Chaine_emise));
 
-  if (Port_com == nullptr) return;  // no port held: nothing to send on
+  if (State.Port_com == nullptr) return;  // no port held: nothing to send on
 
   COMMTIMEOUTS timeouts = {};
-  GetCommTimeouts(Port_com, &timeouts);
+  GetCommTimeouts(State.Port_com, &timeouts);
   timeouts.WriteTotalTimeoutMultiplier = 0;
   timeouts.WriteTotalTimeoutConstant = kSendBoundMs;
-  SetCommTimeouts(Port_com, &timeouts);
+  SetCommTimeouts(State.Port_com, &timeouts);
 
   DWORD written = 0;
-  if (!WriteFile(Port_com, Chaine_emise, length, &written, nullptr)) {
-    Application->ShowMessage(SendFailureMessage(Nom_port, Port_com, GetLastError()));
+  if (!WriteFile(State.Port_com, Chaine_emise, length, &written, nullptr)) {
+    Application->ShowMessage(SendFailureMessage(State.Nom_port.c_str(), State.Port_com, GetLastError()));
   } else if (written < length) {
-    Application->ShowMessage(SendCutShortMessage(Nom_port, Port_com, written, length, kSendBoundMs));
+    Application->ShowMessage(SendCutShortMessage(State.Nom_port.c_str(), State.Port_com, written, length, kSendBoundMs));
   }
 }
 }  // namespace
 
 void TTestRS232::EmetteurClick(TObject*) {
-  OK_emet_trame->Show();
-  Chaine_a_emettre->Show();
-  Chaine_recue->Hide();
-  Nbre_car_lus->Hide();
-  Trame_affichee->Hide();
-  NBcarlus->Hide();
+  ShowView(ExchangeView::kSend);
   SendFrame(*this);
 }
 

@@ -74,9 +74,9 @@ class PortsCommandTest : public WindowTest {
     as_operator::PickComboItem(form->Conf_com, static_cast<int>(number) - 1);
     OpenWithSpeed(1);
     const termios far = port.FarEndSettings();
-    const bool opened = Port_com != nullptr && cfgetospeed(&far) == B4800;
-    if (Port_com != nullptr) CloseHandle(Port_com);
-    Port_com = nullptr;
+    const bool opened = State.Port_com != nullptr && cfgetospeed(&far) == B4800;
+    if (State.Port_com != nullptr) CloseHandle(State.Port_com);
+    State.Port_com = nullptr;
     return opened;
   }
 };
