@@ -5,6 +5,7 @@
 #include <QSignalBlocker>
 #include <limits>
 
+#include "appearance.h"
 #include "cp1252.h"
 
 namespace {
@@ -85,6 +86,8 @@ void TComboBox::SetText(const AnsiString& text) {
   combo->setEditText(vcl::ToQString(text));
   combo->lineEdit()->setCursorPosition(0);
 }
+
+void TComboBox::ColorChanged() { vcl::ApplyFieldColor(Widget(), Color()); }
 
 void TComboBox::SetItemHeight(int height) {
   item_height_ = height;

@@ -117,6 +117,13 @@ QWidget* TRadioGroup::ItemWidget(int index) const {
   return BoxOf(box)->buttons[index];
 }
 
+std::vector<QWidget*> TRadioGroup::FocusWidgets() const {
+  std::vector<QWidget*> widgets;
+  for (int i = 0; i < items_.Count(); ++i)
+    if (QWidget* button = ItemWidget(i)) widgets.push_back(button);
+  return widgets;
+}
+
 void TRadioGroup::Rebuild() {
   RadioGroupBox* box = BoxOf(Widget());
   if (box == nullptr || !buttons_->group) return;

@@ -12,6 +12,8 @@ class TRadioGroup : public TControl {
  public:
   explicit TRadioGroup(TComponent* Owner);
   static const char* KindName() { return "TRadioGroup"; }
+  const char* Kind() const override { return KindName(); }
+  AnsiString GetText() const override { return Caption(); }
   ~TRadioGroup() override;
   AnsiString Caption() const;
   void SetCaption(const AnsiString& caption);
@@ -20,6 +22,9 @@ class TRadioGroup : public TControl {
   int ItemIndex() const;
   void SetItemIndex(int index);  // -1 (or no such item) clears the selection
   TNotifyEvent OnClick;
+
+ protected:
+  std::vector<QWidget*> FocusWidgets() const override;  // its buttons
 
  private:
   friend struct vcl::WidgetAccess;
