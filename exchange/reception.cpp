@@ -11,12 +11,12 @@ namespace {
 // apart would end it early, which the 5 s already rule out.
 constexpr DWORD kFrameWaitMs = 5000;
 constexpr DWORD kByteGapMs = 65535;
-const char kNoData[] = "Pas de donnée reçue avant fin time out!!";
+
 }  // namespace
 
 void TTestRS232::RecepteurClick(TObject*) {
   ShowView(ExchangeView::kReceive);
-  Chaine_recue->SetText("attente trame terminée par return (5 sec maxi!!) ");
+  Chaine_recue->SetText("attente trame terminée par return (5 sec maxi!!) "_ansi);
   // The read holds the window for up to 5 s: let the operator see that it
   // waits, without dispatching anything else meanwhile.
   Repaint();
@@ -38,7 +38,8 @@ void TTestRS232::RecepteurClick(TObject*) {
   const bool device_lost = !read && State.Port_com != nullptr;
 
   if (count == 0) {
-    std::memcpy(State.Trame_recue, kNoData, sizeof kNoData);
+    const AnsiString no_data = "Pas de donnée reçue avant fin time out!!"_ansi;
+    std::memcpy(State.Trame_recue, no_data.c_str(), no_data.Length() + 1);
   } else {
     State.Trame_recue[count] = 0;
   }

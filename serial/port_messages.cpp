@@ -46,5 +46,5 @@ AnsiString OpenFailureMessage(const char* port, DWORD error) {
 
 AnsiString SetupFailureMessage(const char* port, DWORD error) {
   return "Impossible de configurer " + PortAndDevice(port) +
-         " : le périphérique refuse ces réglages. Le port n'est pas utilisé." + SystemReason(error);
+         " : le périphérique refuse ces réglages. Le port n'est pas utilisé."_ansi + SystemReason(error);
 }

@@ -1,7 +1,6 @@
 #include "ui/TestRS.h"
 
-// Exported from the executable, as the window of the program.
-__attribute__((visibility("default"))) TTestRS232* TestRS232 = nullptr;
+TTestRS232* TestRS232 = nullptr;
 
 TTestRS232::TTestRS232(TComponent* Owner) : TForm(Owner) {}
 
