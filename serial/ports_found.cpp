@@ -24,4 +24,5 @@ std::vector<DevicePresent> SerialDevicesPresent() {
   return present;
 }
 
+// Declared for tests only, in tests/support/devices_present.h.
 void UseDeviceRootsForTests(const win32::DeviceRoots& roots) { Roots() = roots; }

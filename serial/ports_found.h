@@ -19,8 +19,3 @@ struct DevicePresent {
 
 // The one list of serial devices present, in the kernel's natural order.
 std::vector<DevicePresent> SerialDevicesPresent();
-
-// Tests of the window only, which the virtual machine cannot run: the
-// devices of a sysfs-shaped tree of the test's own instead of this
-// machine's.
-void UseDeviceRootsForTests(const win32::DeviceRoots& roots);

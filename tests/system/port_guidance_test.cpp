@@ -11,6 +11,7 @@
 
 #include "serial/ports_found.h"
 #include "tests/support/child_process.h"
+#include "tests/support/devices_present.h"
 #include "tests/support/port_holder.h"
 #include "tests/support/sysfs_tree.h"
 #include "tests/system/window_fixture.h"

@@ -37,7 +37,9 @@ struct NamedValue {
 constexpr NamedValue kColors[] = {
     {"clBlack", clBlack}, {"clRed", clRed}, {"clGreen", clGreen}, {"clWindow", clWindow}, {"clBtnFace", clBtnFace},
 };
-constexpr NamedValue kCharsets[] = {{"DEFAULT_CHARSET", DEFAULT_CHARSET}};
+// Qt picks the glyphs for every character itself: a character set is
+// checked, and no more.
+constexpr NamedValue kCharsets[] = {{"DEFAULT_CHARSET", 1}};
 constexpr NamedValue kCheckStates[] = {{"cbUnchecked", cbUnchecked}, {"cbChecked", cbChecked}, {"cbGrayed", cbGrayed}};
 
 class Loader;
@@ -229,8 +231,8 @@ class Loader {
       } else if (name == "Font.Color") {
         font.Color = Color(p);
       } else if (name == "Font.Charset") {
-        font.Charset = static_cast<int>(Named(p, kCharsets, true));
-        if (font.Charset < 0 || font.Charset > 255) Fail(p.line, "Font.Charset is out of range (0 to 255)");
+        const long long charset = Named(p, kCharsets, true);
+        if (charset < 0 || charset > 255) Fail(p.line, "Font.Charset is out of range (0 to 255)");
       } else if (name == "Font.Style") {
         ApplyStyle(font, p);
       } else {

@@ -30,7 +30,7 @@ class TRadioGroup : public TControl {
   friend struct vcl::WidgetAccess;
   QWidget* ItemWidget(int index) const;  // the radio button of an item; nullptr when none
   void Rebuild();
-  struct Buttons;
-  std::unique_ptr<Buttons> buttons_;
+  struct Selection;  // the Qt group that keeps one button checked, and the item chosen
+  std::unique_ptr<Selection> selection_;
   TStrings items_;
 };

@@ -300,7 +300,7 @@ struct PortHolderInfo {
   DWORD pid = 0;
   std::string program;  // /proc/<pid>/comm: "picocom", "ModemManager"
   bool lock_file = false;  // its pid is in the device's live UUCP lock file
-  bool flock = false;      // it holds a lock on the device (/proc/locks)
+  bool kernel_lock = false;  // it holds a flock or POSIX lock on the device (/proc/locks)
   bool open = false;       // it has the device open (/proc/<pid>/fd)
 };
 
