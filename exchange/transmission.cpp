@@ -1,4 +1,3 @@
-#include <cstring>
 #include <string>
 
 #include "exchange/exchange_messages.h"
@@ -22,7 +21,7 @@ void SendFrame(TTestRS232& form) {
     Application->ShowMessage(UnsendableCharacterMessage(error));
     return;
   }
-  // A NUL would end the frame there (strcpy), the rest lost without a word.
+  // A NUL would end the frame there, the rest lost without a word.
   const std::string& bytes = text.Bytes();
   if (const size_t nul = bytes.find('\0'); nul != std::string::npos) {
     Application->ShowMessage(NulCharacterMessage(static_cast<int>(nul) + 1));
@@ -33,11 +32,8 @@ void SendFrame(TTestRS232& form) {
     return;
   }
 
-  char Chaine_emise[100];
-  std::strcpy(Chaine_emise, text.c_str());
-  const char end_of_frame[] = {kEndOfFrame, '\0'};
-  std::strcat(Chaine_emise, end_of_frame);
-  const DWORD length = static_cast<DWORD>(std::strlen(Chaine_emise));
+  const std::string Chaine_emise = bytes + kEndOfFrame;
+  const DWORD length = static_cast<DWORD>(Chaine_emise.size());
 
   if (State.Port_com == nullptr) return;  // no port held: nothing to send on
 
@@ -48,7 +44,7 @@ void SendFrame(TTestRS232& form) {
   SetCommTimeouts(State.Port_com, &timeouts);
 
   DWORD written = 0;
-  if (!WriteFile(State.Port_com, Chaine_emise, length, &written, nullptr)) {
+  if (!WriteFile(State.Port_com, Chaine_emise.data(), length, &written, nullptr)) {
     Application->ShowMessage(SendFailureMessage(State.Nom_port.c_str(), State.Port_com, GetLastError()));
   } else if (written < length) {
     Application->ShowMessage(SendCutShortMessage(State.Nom_port.c_str(), State.Port_com, written, length, kSendBoundMs));

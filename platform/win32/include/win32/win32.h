@@ -360,10 +360,9 @@ std::string PortMapFolder();
 std::vector<std::string> OtherPortMapEntries();
 
 // SetProgramName
-//   The name of the program ("testrs232"), which the layer uses where the
-//   platform would use the product's: the port map's folder
-//   ($XDG_CONFIG_HOME/<name>/ports) and the temporary names beside the lock
-//   files. Set once, before the first port is named. Until then there is
+//   The program's name, which the layer uses where the platform would use
+//   the product's: the port map's folder ($XDG_CONFIG_HOME/<name>/ports)
+//   and the temporary names beside the lock files. Set once, before the first port is named. Until then there is
 //   no port map, and temporary names take the process's own name.
 void SetProgramName(const std::string& name);
 
