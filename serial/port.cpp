@@ -1,6 +1,7 @@
 #include "serial/port.h"
 
 #include "serial/line_settings.h"
+#include "serial/port_list.h"
 #include "serial/port_messages.h"
 #include "ui/TestRS.h"
 #include "ui/window_state.h"
@@ -21,6 +22,8 @@ void TTestRS232::OK_initClick(TObject*) {
     CloseHandle(State.Port_com);
     State.Port_com = nullptr;
   }
+  // An adapter plugged in since may take the port picked.
+  ResolvePortList(*this);
 
   HANDLE port = CreateFileA(State.Nom_port.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (port == INVALID_HANDLE_VALUE) {

@@ -24,5 +24,10 @@ std::vector<DevicePresent> SerialDevicesPresent() {
   return present;
 }
 
+bool FreePort(unsigned number) {
+  return win32::DescribePortMapEntry(number).kind == win32::PortMapEntryInfo::kDefault &&
+         !win32::UartPresent("ttyS" + std::to_string(number - 1), Roots());
+}
+
 // Declared for tests only, in tests/support/devices_present.h.
 void UseDeviceRootsForTests(const win32::DeviceRoots& roots) { Roots() = roots; }

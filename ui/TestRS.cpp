@@ -1,10 +1,14 @@
 #include "ui/TestRS.h"
 
+#include "serial/port_list.h"
+
 TTestRS232* TestRS232 = nullptr;
 
 TTestRS232::TTestRS232(TComponent* Owner) : TForm(Owner) {}
 
 TTestRS232::~TTestRS232() = default;
+
+void TTestRS232::Loaded() { ResolvePortList(*this); }
 
 const TPublished& TTestRS232::Published() {
   static const TPublished published = TPublished("TTestRS232")

@@ -24,6 +24,7 @@ class WindowTest : public ::testing::Test {
     // unless a test puts a pseudo-terminal there.
     for (unsigned n = 1; n <= 4; ++n) ports.Map(n, ports.Directory() + "/no-device-COM" + std::to_string(n));
     State.Reset();
+    BeforeTheWindow();
 
     form = std::make_unique<TTestRS232>(nullptr);
     form->LoadDescription(TTestRS232::Published());
@@ -34,6 +35,9 @@ class WindowTest : public ::testing::Test {
     State.Reset();
     form.reset();
   }
+
+  // What the machine holds when the window starts (the map, the devices).
+  virtual void BeforeTheWindow() {}
 
   // The operator's way to a held port: a settings choice, then "OK".
   void OpenWithSpeed(int speed_index = 0) {
