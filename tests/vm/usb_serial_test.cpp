@@ -373,6 +373,7 @@ class PortsGivenByThemselves : public testing::Test {
  protected:
   void SetUp() override {
     setenv("XDG_CONFIG_HOME", "/tmp/config-given", 1);
+    win32::SetProgramName(kProgramName);
     mkdir("/dev/serial", 0755);
     mkdir("/dev/serial/by-id", 0755);
     GadgetAcm::Build();
