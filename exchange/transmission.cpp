@@ -47,8 +47,7 @@ void SendFrame(TTestRS232& form) {
   if (!WriteFile(State.Port_com, Chaine_emise.data(), length, &written, nullptr)) {
     Application->ShowMessage(SendFailureMessage(State.Nom_port.c_str(), State.Port_com, GetLastError()));
   } else if (written < length) {
-    Application->ShowMessage(
-        SendCutShortMessage(State.Nom_port.c_str(), State.Port_com, written, length, kSendBoundMs));
+    Application->ShowMessage(SendCutShortMessage(State.Nom_port.c_str(), State.Port_com, written, length, kSendBoundMs));
   }
 }
 }  // namespace

@@ -18,8 +18,8 @@ std::string DefaultDevice(unsigned number) { return "/dev/ttyS" + std::to_string
 // The system's own words for the last failure, in brackets.
 std::string SystemReason(DWORD error) {
   char text[512];
-  if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text, sizeof text,
-                     nullptr) == 0)
+  if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                     sizeof text, nullptr) == 0)
     return {};
   return std::string(" [") + text + "]";
 }
@@ -35,15 +35,16 @@ std::string PortLine(unsigned number, const PortsResolved& resolved) {
              " n'y mène à aucun port série";
     case win32::PortMapEntryInfo::kDefault:
       return port + " → " + entry.device + " (par défaut) : " + WhatIsThere(entry.device, resolved.present);
-    case win32::PortMapEntryInfo::kLink: break;
+    case win32::PortMapEntryInfo::kLink:
+      break;
   }
   const PortGiven* given = resolved.GivenAt(number);
   const std::string by_itself = given != nullptr ? " ; donné de lui-même" : "";
   std::string line = port + " → " + entry.link;
   if (entry.device.empty()) {
     if (given != nullptr) return line + " : gardé pour " + given->adapter + ", débranché" + by_itself;
-    const char* why =
-        entry.error == ERROR_CANT_RESOLVE_FILENAME ? "le lien forme une boucle" : "aucun port série à cet emplacement";
+    const char* why = entry.error == ERROR_CANT_RESOLVE_FILENAME ? "le lien forme une boucle"
+                                                                 : "aucun port série à cet emplacement";
     return line + " : " + why;
   }
   if (entry.device != entry.link) line += ", soit " + entry.device;
@@ -160,8 +161,8 @@ int ResetPort(unsigned number, std::ostream& out, std::ostream& err) {
   out << PortLine(number, PortsResolved{SerialDevicesPresent(), {}, {}, {}}) << "\n";
   if (given) {
     KeepOff(*given);
-    out << given->adapter << " ne reçoit plus de port de lui-même ; "
-        << "testrs232-ports COMn " << given->target << " lui en donne un.\n";
+    out << given->adapter << " ne reçoit plus de port de lui-même ; " << "testrs232-ports COMn " << given->target
+        << " lui en donne un.\n";
   }
   return kDone;
 }

@@ -25,8 +25,7 @@ void TTestRS232::OK_initClick(TObject*) {
   // An adapter plugged in since may take the port picked.
   ResolvePortList(*this);
 
-  HANDLE port =
-      CreateFileA(State.Nom_port.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE port = CreateFileA(State.Nom_port.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (port == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     ShowInitialisation(*this, false);

@@ -2,6 +2,7 @@
 
 #include "serial/port_words.h"
 
+
 // Paths and the system's texts are UTF-8, shown whatever they hold.
 AnsiString PortAndDevice(const char* port) {
   char device[4096];
@@ -18,8 +19,8 @@ AnsiString PortAndOpenedDevice(const char* port, HANDLE opened) {
 
 AnsiString SystemReason(DWORD error) {
   char text[512];
-  if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text, sizeof text,
-                     nullptr) == 0)
+  if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                     sizeof text, nullptr) == 0)
     return AnsiString();
   return " [" + AnsiString::FromUtf8Lossy(text) + "]";
 }
@@ -38,7 +39,8 @@ AnsiString OpenFailureMessage(const char* port, DWORD error) {
       if (QueryDosDeviceA(port, device, sizeof device) == 0) return message;
       return message + "\n" + AnsiString::FromUtf8Lossy(HoldersText(win32::FindPortHolders(device)));
     }
-    default: return message;
+    default:
+      return message;
   }
 }
 

@@ -20,8 +20,8 @@ std::string Joined(const std::vector<std::string>& parts, const char* separator)
 }
 
 const DevicePresent* Find(const std::string& device, const std::vector<DevicePresent>& present) {
-  const auto found =
-      std::find_if(present.begin(), present.end(), [&](const DevicePresent& d) { return d.info.device == device; });
+  const auto found = std::find_if(present.begin(), present.end(),
+                                  [&](const DevicePresent& d) { return d.info.device == device; });
   return found == present.end() ? nullptr : &*found;
 }
 
@@ -50,12 +50,15 @@ const char* OpenReasonText(DWORD error) {
     case ERROR_SHARING_VIOLATION:
       return "le port est déjà utilisé par un autre programme. Quittez ce programme, puis cliquez de nouveau sur "
              "le bouton « OK » de la fenêtre.";
-    case ERROR_NOT_SUPPORTED: return "ce périphérique n'est pas un port série.";
+    case ERROR_NOT_SUPPORTED:
+      return "ce périphérique n'est pas un port série.";
     case ERROR_DEVICE_IN_USE:
       return "ce port série est la console du système, qui y écrit ses messages ; il n'est pas ouvert. "
              "Choisissez un autre port, ou retirez-le de la console du système.";
-    case ERROR_CANT_RESOLVE_FILENAME: return "le lien du port forme une boucle ; corrigez-le dans " PORT_MAP_FOLDER ".";
-    default: return "erreur du système.";
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return "le lien du port forme une boucle ; corrigez-le dans " PORT_MAP_FOLDER ".";
+    default:
+      return "erreur du système.";
   }
 }
 
@@ -103,7 +106,8 @@ std::string DevicesPresentText(const std::string& port, const std::vector<Device
 }
 
 std::string HoldersText(const std::vector<win32::PortHolderInfo>& holders) {
-  if (holders.empty()) return "Aucun programme visible ne le tient : c'est sans doute celui d'un autre utilisateur.";
+  if (holders.empty())
+    return "Aucun programme visible ne le tient : c'est sans doute celui d'un autre utilisateur.";
   std::vector<std::string> named;
   bool modem_manager = false;
   for (const win32::PortHolderInfo& holder : holders) {
@@ -113,10 +117,9 @@ std::string HoldersText(const std::vector<win32::PortHolderInfo>& holders) {
   }
   std::string text = "Il est tenu par " + Joined(named, ", ") + ".";
   if (modem_manager)
-    text +=
-        "\nModemManager examine les nouveaux ports en y cherchant un modem : arrêtez-le "
-        "(sudo systemctl stop ModemManager), ou faites-lui ignorer ce périphérique par une règle udev "
-        "ENV{ID_MM_DEVICE_IGNORE}=\"1\".";
+    text += "\nModemManager examine les nouveaux ports en y cherchant un modem : arrêtez-le "
+            "(sudo systemctl stop ModemManager), ou faites-lui ignorer ce périphérique par une règle udev "
+            "ENV{ID_MM_DEVICE_IGNORE}=\"1\".";
   return text;
 }
 
@@ -132,12 +135,18 @@ std::string WhatIsThere(const std::string& device, const std::vector<DevicePrese
     what = "terminal";
   }
   switch (error) {
-    case ERROR_SUCCESS: return what;
-    case ERROR_ACCESS_DENIED: return what + ", accès refusé (groupe « dialout »)";
-    case ERROR_NOT_SUPPORTED: return "pas un port série";
-    case ERROR_DEVICE_IN_USE: return "la console du système, que la fenêtre n'ouvre pas";
-    case ERROR_CANT_RESOLVE_FILENAME: return "le lien forme une boucle";
-    default: return "aucun port série à cet emplacement";
+    case ERROR_SUCCESS:
+      return what;
+    case ERROR_ACCESS_DENIED:
+      return what + ", accès refusé (groupe « dialout »)";
+    case ERROR_NOT_SUPPORTED:
+      return "pas un port série";
+    case ERROR_DEVICE_IN_USE:
+      return "la console du système, que la fenêtre n'ouvre pas";
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return "le lien forme une boucle";
+    default:
+      return "aucun port série à cet emplacement";
   }
 }
 

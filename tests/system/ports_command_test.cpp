@@ -158,9 +158,9 @@ TEST_F(PortsCommandTest, ListsEachPortWhereItLeadsAndWhatElseIsInTheMap) {
   EXPECT_EQ(run.status, 0) << run.err;
   for (const std::string& line : std::vector<std::string>{
            "COM1 → " + cable.Device() + " : pseudo-terminal\n", std::string("COM2 → /dev/null : pas un port série\n"),
-           std::string("COM3 → /dev/ttyS2 (par défaut) : "),
-           "COM4 : " + ports.Entry(4) + " n'est pas un lien de testrs232-ports ; laissé tel quel",
-           "laissé tel quel (pas un lien de testrs232-ports) : FAR\n"})
+        std::string("COM3 → /dev/ttyS2 (par défaut) : "),
+        "COM4 : " + ports.Entry(4) + " n'est pas un lien de testrs232-ports ; laissé tel quel",
+        "laissé tel quel (pas un lien de testrs232-ports) : FAR\n"})
     EXPECT_NE(run.out.find(line), std::string::npos) << line << "\nin:\n" << run.out;
   EXPECT_TRUE(std::filesystem::is_regular_file(ports.Entry(4)));
 }

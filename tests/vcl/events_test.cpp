@@ -54,47 +54,37 @@ INSTANTIATE_TEST_SUITE_P(
     FromCodeAndFromTheOperator, Events,
     ::testing::Values(
         // Set from code: nothing.
-        EventCase{"ButtonPropertiesFromCode",
-                  [](TTestForm& f) {
+        EventCase{"ButtonPropertiesFromCode", [](TTestForm& f) {
                     f.Press->SetCaption("Autre");
                     f.Press->SetEnabled(false);
                     f.Press->SetEnabled(true);
                     f.Press->Hide();
                     f.Press->Show();
                     f.Press->SetBounds(1, 2, 30, 20);
-                  },
-                  {0, 0, 0, 0}},
-        EventCase{"CheckBoxStateFromCode",
-                  [](TTestForm& f) {
+                  }, {0, 0, 0, 0}},
+        EventCase{"CheckBoxStateFromCode", [](TTestForm& f) {
                     f.Tick->SetState(cbUnchecked);
                     f.Tick->SetState(cbGrayed);
                     f.Tick->SetState(cbChecked);
-                  },
-                  {0, 0, 0, 0}},
-        EventCase{"ComboFromCode",
-                  [](TTestForm& f) {
+                  }, {0, 0, 0, 0}},
+        EventCase{"ComboFromCode", [](TTestForm& f) {
                     f.Choice->SetItemIndex(0);
                     f.Choice->SetText("COM2");
                     f.Choice->SetItemIndex(-1);
                     f.Choice->Items().Add("COM9");
                     f.Choice->Items().Clear();
-                  },
-                  {0, 0, 0, 0}},
-        EventCase{"RadioGroupFromCode",
-                  [](TTestForm& f) {
+                  }, {0, 0, 0, 0}},
+        EventCase{"RadioGroupFromCode", [](TTestForm& f) {
                     f.Group->SetItemIndex(0);
                     f.Group->SetItemIndex(-1);
                     f.Group->Items().Add("quatre");
                     f.Group->SetItemIndex(3);
-                  },
-                  {0, 0, 0, 0}},
-        EventCase{"EditAndLabelFromCode",
-                  [](TTestForm& f) {
+                  }, {0, 0, 0, 0}},
+        EventCase{"EditAndLabelFromCode", [](TTestForm& f) {
                     f.Entry->SetText("autre");
                     f.Title->SetCaption("autre");
                     f.Entry->Repaint();
-                  },
-                  {0, 0, 0, 0}},
+                  }, {0, 0, 0, 0}},
         // The operator's actions: one event each.
         EventCase{"ClickOnButton", [](TTestForm& f) { Click(f.Press); }, {1, 0, 0, 0}},
         EventCase{"SpaceOnButton", [](TTestForm& f) { PressKey(f.Press, Qt::Key_Space); }, {1, 0, 0, 0}},
@@ -107,18 +97,14 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"ClickChosenRadioItem", [](TTestForm& f) { ClickRadioItem(f.Group, 2); }, {0, 0, 0, 1}},
         EventCase{"SpaceOnChosenRadioItem", [](TTestForm& f) { PressRadioKey(f.Group, Qt::Key_Space); }, {0, 0, 0, 1}},
         // A disabled control takes no click.
-        EventCase{"ClickOnDisabledButton",
-                  [](TTestForm& f) {
+        EventCase{"ClickOnDisabledButton", [](TTestForm& f) {
                     f.Press->SetEnabled(false);
                     Click(f.Press);
-                  },
-                  {0, 0, 0, 0}},
-        EventCase{"ClickOnDisabledCheckBox",
-                  [](TTestForm& f) {
+                  }, {0, 0, 0, 0}},
+        EventCase{"ClickOnDisabledCheckBox", [](TTestForm& f) {
                     f.Tick->SetEnabled(false);
                     Click(f.Tick);
-                  },
-                  {0, 0, 0, 0}}),
+                  }, {0, 0, 0, 0}}),
     [](const ::testing::TestParamInfo<EventCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Events, AClickOnTheCheckBoxTogglesItsState) {

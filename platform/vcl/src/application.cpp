@@ -47,7 +47,9 @@ struct TApplication::QtApplication {
 
 TApplication::TApplication() : TComponent(nullptr) {}
 
-TApplication::~TApplication() { DestroyComponents(); }
+TApplication::~TApplication() {
+  DestroyComponents();
+}
 
 void TApplication::Initialize() {
   if (QCoreApplication::instance() != nullptr) return;

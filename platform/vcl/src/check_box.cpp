@@ -26,9 +26,12 @@ TCheckBoxState TCheckBox::State() const {
   auto* box = static_cast<QCheckBox*>(Widget());
   if (box == nullptr) return cbUnchecked;
   switch (box->checkState()) {
-    case Qt::Checked: return cbChecked;
-    case Qt::PartiallyChecked: return cbGrayed;
-    default: return cbUnchecked;
+    case Qt::Checked:
+      return cbChecked;
+    case Qt::PartiallyChecked:
+      return cbGrayed;
+    default:
+      return cbUnchecked;
   }
 }
 

@@ -114,8 +114,8 @@ std::vector<std::string> OtherPortMapEntries() {
   for (const std::string& name : FolderNames(folder)) {
     struct stat status {};
     const std::optional<unsigned> number = PortNumber(name.c_str());
-    const bool ours = number && name == "COM" + std::to_string(*number) &&
-                      lstat((folder + "/" + name).c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+    const bool ours = number && name == "COM" + std::to_string(*number) && lstat((folder + "/" + name).c_str(), &status) == 0 &&
+                      S_ISLNK(status.st_mode);
     if (!ours) others.push_back(name);
   }
   std::sort(others.begin(), others.end());
