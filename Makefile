@@ -2,6 +2,7 @@
 # make test: the same and what the tests need, then every test, once as built
 # and once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 # make deb: the Debian package, in $(DEB_OUT).
+# make format: the C++ sources formatted as .clang-format says.
 BUILD ?= build
 SANITIZE_BUILD ?= $(BUILD)-sanitize
 DEB_OUT ?= $(BUILD)-deb
@@ -11,7 +12,7 @@ MAKEFLAGS += --no-print-directory
 TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 > 8 ? $(JOBS) * 2 : 8 )))
 PREFIX ?= /usr/local
 
-.PHONY: all deps deps-test deps-deb configure build run test test-plain test-sanitize bench demo install deb clean
+.PHONY: all deps deps-test deps-deb configure build run test test-plain test-sanitize bench demo install deb format clean
 
 all: build
 
@@ -62,6 +63,9 @@ install: build
 
 deb: deps-deb
 	scripts/deb $(DEB_OUT)
+
+format:
+	scripts/format
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(DEB_OUT)

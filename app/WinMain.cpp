@@ -1,8 +1,10 @@
+#include "serial/program_name.h"
+#include "ui/TestRS.h"
 #include "vcl/vcl.h"
 #include "win32/win32.h"
-#include "ui/TestRS.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  win32::SetProgramName(kProgramName);
   try {
     Application->Initialize();
     Application->CreateForm(&TestRS232);

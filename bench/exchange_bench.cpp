@@ -17,9 +17,11 @@
 #include <thread>
 #include <vector>
 
-#include "serial/port.h"
+#include "serial/program_name.h"
+#include "ui/window_state.h"
 #include "ui/TestRS.h"
 #include "vcl/testing.h"
+#include "win32/win32.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -72,9 +74,11 @@ int main(int argc, char** argv) {
   }
   close(near);
   const auto home = std::filesystem::temp_directory_path() / ("testrs232-bench-" + std::to_string(getpid()));
-  std::filesystem::create_directories(home / "testrs232" / "ports");
-  std::filesystem::create_symlink(device, home / "testrs232" / "ports" / "COM1");
+  std::filesystem::create_directories(home / kProgramName / "ports");
+  std::filesystem::create_symlink(device, home / kProgramName / "ports" / "COM1");
   setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+  // The map of the window, as its WinMain names it.
+  win32::SetProgramName(kProgramName);
 
   Application->Initialize();
   TTestRS232* form = nullptr;
@@ -85,7 +89,7 @@ int main(int argc, char** argv) {
   // Choose COM1 as the operator would start: a speed, then OK.
   QTest::mouseClick(ItemWidgetOf(form->Conf_vitesse, 0), Qt::LeftButton);
   Click(form->OK_init);
-  if (Port_com == nullptr) {
+  if (State.Port_com == nullptr) {
     std::fprintf(stderr, "COM1 did not open\n");
     return 1;
   }

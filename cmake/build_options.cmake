@@ -2,9 +2,8 @@
 # target links (nothing here applies to a target that does not ask):
 #   testrs232_defaults  what every target of ours takes: the warnings and,
 #                       when TESTRS232_SANITIZE is on, the sanitizers
-#   testrs232_cp1252    string literals compiled into code page 1252 bytes,
-#                       for the system's own sources (its text is the window's
-#                       and the line's)
+# Every source is UTF-8 and compiled as such, whichever target lists it:
+# text becomes code page 1252 only at the edge of platform/vcl's AnsiString.
 add_library(testrs232_warnings INTERFACE)
 target_compile_options(testrs232_warnings INTERFACE -Wall -Wextra)
 
@@ -21,6 +20,3 @@ endif()
 
 add_library(testrs232_defaults INTERFACE)
 target_link_libraries(testrs232_defaults INTERFACE testrs232_warnings testrs232_sanitize)
-
-add_library(testrs232_cp1252 INTERFACE)
-target_compile_options(testrs232_cp1252 INTERFACE -fexec-charset=CP1252)

@@ -3,43 +3,44 @@
 #include "serial/port_messages.h"
 
 namespace {
-const char kGone[] =
-    " ne répond plus (câble ou adaptateur débranché ?). Rebranchez-le, puis cliquez sur le bouton « OK » de la "
-    "fenêtre pour rouvrir le port.";
+AnsiString Gone() {
+  return " ne répond plus (câble ou adaptateur débranché ?). Rebranchez-le, puis cliquez sur le bouton « OK » de la "
+         "fenêtre pour rouvrir le port."_ansi;
+}
 }  // namespace
 
 AnsiString ReceptionFailureMessage(const char* port, HANDLE opened, DWORD error) {
-  return "Réception interrompue : " + PortAndOpenedDevice(port, opened) +
-         kGone +
+  return "Réception interrompue : "_ansi + PortAndOpenedDevice(port, opened) +
+         Gone() +
          SystemReason(error);
 }
 
 AnsiString UnsendableCharacterMessage(const EEncodingError& error) {
-  return "Rien n'a été envoyé : le caractère n° " + IntToStr(error.Position) + " (U+" +
+  return "Rien n'a été envoyé : le caractère n° "_ansi + IntToStr(error.Position) + " (U+" +
          IntToHex(error.CodePoint(), 4) +
          ") ne peut pas passer sur la ligne, qui ne transmet que les caractères de l'alphabet "
-         "occidental (page de code 1252).";
+         "occidental (page de code 1252)."_ansi;
 }
 
 AnsiString NulCharacterMessage(int position) {
-  return "Rien n'a été envoyé : le caractère n° " + IntToStr(position) +
+  return "Rien n'a été envoyé : le caractère n° "_ansi + IntToStr(position) +
          " est un caractère nul (NUL, U+0000), qui mettrait fin à la trame avant la fin du texte. Retirez-le, "
-         "puis envoyez.";
+         "puis envoyez."_ansi;
 }
 
 AnsiString TextTooLongMessage(int length, int limit) {
-  return "Rien n'a été envoyé : le texte compte " + IntToStr(length) +
-         " caractères, une trame en prend " + IntToStr(limit) + " au plus.";
+  return "Rien n'a été envoyé : le texte compte "_ansi + IntToStr(length) +
+         " caractères, une trame en prend "_ansi + IntToStr(limit) + " au plus.";
 }
 
 AnsiString SettingsNotAppliedMessage() {
   return "Rien n'a été envoyé : les réglages ont changé. Cliquez sur le bouton « OK » de la fenêtre pour les "
-         "appliquer, puis envoyez.";
+         "appliquer, puis envoyez."_ansi;
 }
 
 AnsiString SendFailureMessage(const char* port, HANDLE opened, DWORD error) {
   return "Envoi impossible : " + PortAndOpenedDevice(port, opened) +
-         kGone +
+         Gone() +
          SystemReason(error);
 }
 

@@ -1,5 +1,7 @@
-// The frame that the last reception took from the line.
+// The frame that a reception takes from the line.
 #pragma once
 
-// 100 bytes of one read and a NUL, or the no-data text.
-extern unsigned char Trame_recue[101];
+#include "win32/win32.h"
+
+// What one read takes at most.
+constexpr DWORD kFrameBytes = 100;

@@ -1,10 +1,9 @@
-#include <cstring>
 #include <string>
 
 #include "exchange/exchange_messages.h"
-#include "serial/line_settings.h"
 #include "serial/port.h"
 #include "ui/TestRS.h"
+#include "ui/window_state.h"
 
 namespace {
 constexpr int kMaxText = 98;  // the frame's 100 bytes less the CR and the NUL
@@ -22,7 +21,7 @@ void SendFrame(TTestRS232& form) {
     Application->ShowMessage(UnsendableCharacterMessage(error));
     return;
   }
-  // A NUL would end the frame there (strcpy), the rest lost without a word.
+  // A NUL would end the frame there, the rest lost without a word.
   const std::string& bytes = text.Bytes();
   if (const size_t nul = bytes.find('\0'); nul != std::string::npos) {
     Application->ShowMessage(NulCharacterMessage(static_cast<int>(nul) + 1));
@@ -33,36 +32,28 @@ void SendFrame(TTestRS232& form) {
     return;
   }
 
-  char Chaine_emise[100];
-  std::strcpy(Chaine_emise, text.c_str());
-  const char end_of_frame[] = {kEndOfFrame, '\0'};
-  std::strcat(Chaine_emise, end_of_frame);
-  const DWORD length = static_cast<DWORD>(std::strlen(Chaine_emise));
+  const std::string Chaine_emise = bytes + kEndOfFrame;
+  const DWORD length = static_cast<DWORD>(Chaine_emise.size());
 
-  if (Port_com == nullptr) return;  // no port held: nothing to send on
+  if (State.Port_com == nullptr) return;  // no port held: nothing to send on
 
   COMMTIMEOUTS timeouts = {};
-  GetCommTimeouts(Port_com, &timeouts);
+  GetCommTimeouts(State.Port_com, &timeouts);
   timeouts.WriteTotalTimeoutMultiplier = 0;
   timeouts.WriteTotalTimeoutConstant = kSendBoundMs;
-  SetCommTimeouts(Port_com, &timeouts);
+  SetCommTimeouts(State.Port_com, &timeouts);
 
   DWORD written = 0;
-  if (!WriteFile(Port_com, Chaine_emise, length, &written, nullptr)) {
-    Application->ShowMessage(SendFailureMessage(Nom_port, Port_com, GetLastError()));
+  if (!WriteFile(State.Port_com, Chaine_emise.data(), length, &written, nullptr)) {
+    Application->ShowMessage(SendFailureMessage(State.Nom_port.c_str(), State.Port_com, GetLastError()));
   } else if (written < length) {
-    Application->ShowMessage(SendCutShortMessage(Nom_port, Port_com, written, length, kSendBoundMs));
+    Application->ShowMessage(SendCutShortMessage(State.Nom_port.c_str(), State.Port_com, written, length, kSendBoundMs));
   }
 }
 }  // namespace
 
 void TTestRS232::EmetteurClick(TObject*) {
-  OK_emet_trame->Show();
-  Chaine_a_emettre->Show();
-  Chaine_recue->Hide();
-  Nbre_car_lus->Hide();
-  Trame_affichee->Hide();
-  NBcarlus->Hide();
+  ShowView(ExchangeView::kSend);
   SendFrame(*this);
 }
 

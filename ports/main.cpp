@@ -8,6 +8,7 @@
 #include "win32/win32.h"
 #include "ports/ports_command.h"
 #include "serial/outside_text.h"
+#include "serial/program_name.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ std::string DeviceArgument(const std::string& device) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  win32::SetProgramName(kProgramName);
   std::vector<std::string> arguments(argv + 1, argv + argc);
   if (arguments.empty()) return ListPorts(std::cout, std::cerr);
   if (arguments[0] == "--help" || arguments[0] == "-h") {

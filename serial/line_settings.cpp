@@ -1,11 +1,9 @@
 #include "serial/line_settings.h"
 
-#include <cstring>
-
 #include "ui/TestRS.h"
+#include "ui/window_state.h"
 
 namespace {
-char port_name[5] = "COM1";
 
 // The value of a choice by the selected index; an index outside the table
 // (-1: nothing selected) chooses nothing.
@@ -35,17 +33,10 @@ const FlowControl flow_controls[] = {
 
 const FlowControl* FlowControlAt(int index) { return Choice(flow_controls, index); }
 
-char* Nom_port = port_name;
-DWORD Vitesse_ligne = 9600;
-BYTE Parite_ligne = NOPARITY;
-BYTE Bits_ligne = 8;
-BYTE Stops_ligne = ONESTOPBIT;
-char Protocole_ligne[19] = "AUCUN PROTOCOLE";
-
 void TTestRS232::Conf_comChange(TObject*) {
   static const char* const ports[] = {"COM1", "COM2", "COM3", "COM4"};
-  if (const auto* port = Choice(ports, Conf_com->ItemIndex())) std::strcpy(Nom_port, *port);
-  Choix_COM->SetText(Nom_port);
+  if (const auto* port = Choice(ports, Conf_com->ItemIndex())) State.Nom_port = *port;
+  Choix_COM->SetText(State.Nom_port.c_str());
   Choix_COM->Show();
   Vitesse_choisie->Show();
   Parite_choisie->Show();
@@ -57,8 +48,8 @@ void TTestRS232::Conf_comChange(TObject*) {
 
 void TTestRS232::Conf_vitesseClick(TObject*) {
   static const DWORD speeds[] = {CBR_9600, CBR_4800, CBR_2400, CBR_1200};
-  if (const auto* speed = Choice(speeds, Conf_vitesse->ItemIndex())) Vitesse_ligne = *speed;
-  Vitesse_choisie->SetText(IntToStr(Vitesse_ligne));
+  if (const auto* speed = Choice(speeds, Conf_vitesse->ItemIndex())) State.Vitesse_ligne = *speed;
+  Vitesse_choisie->SetText(IntToStr(State.Vitesse_ligne));
   Vitesse_choisie->Show();
   Annuler_init();
 }
@@ -71,7 +62,7 @@ void TTestRS232::Conf_pariteClick(TObject*) {
   };
   static const Parity parities[] = {{NOPARITY, "N"}, {EVENPARITY, "P"}, {ODDPARITY, "I"}};
   if (const auto* parity = Choice(parities, Conf_parite->ItemIndex())) {
-    Parite_ligne = parity->code;
+    State.Parite_ligne = parity->code;
     Parite_choisie->SetText(parity->letter);
   }
   Parite_choisie->Show();
@@ -80,24 +71,24 @@ void TTestRS232::Conf_pariteClick(TObject*) {
 
 void TTestRS232::Conf_nbbitsClick(TObject*) {
   static const BYTE sizes[] = {7, 8};
-  if (const auto* size = Choice(sizes, Conf_nbbits->ItemIndex())) Bits_ligne = *size;
-  Nbbits_choisi->SetText(IntToStr(Bits_ligne));
+  if (const auto* size = Choice(sizes, Conf_nbbits->ItemIndex())) State.Bits_ligne = *size;
+  Nbbits_choisi->SetText(IntToStr(State.Bits_ligne));
   Nbbits_choisi->Show();
   Annuler_init();
 }
 
 void TTestRS232::Conf_nbstopsClick(TObject*) {
   static const BYTE codes[] = {ONESTOPBIT, TWOSTOPBITS};
-  if (const auto* code = Choice(codes, Conf_nbstops->ItemIndex())) Stops_ligne = *code;
+  if (const auto* code = Choice(codes, Conf_nbstops->ItemIndex())) State.Stops_ligne = *code;
   // Shown as the group lists it, not as the stored code.
-  Nbstops_choisi->SetText(Stops_ligne == TWOSTOPBITS ? "2" : "1");
+  Nbstops_choisi->SetText(State.Stops_ligne == TWOSTOPBITS ? "2" : "1");
   Nbstops_choisi->Show();
   Annuler_init();
 }
 
 void TTestRS232::Conf_protocoleClick(TObject*) {
-  if (const FlowControl* flow = FlowControlAt(Conf_protocole->ItemIndex())) std::strcpy(Protocole_ligne, flow->label);
-  Protocol_choisi->SetText(Protocole_ligne);
+  if (const FlowControl* flow = FlowControlAt(Conf_protocole->ItemIndex())) State.Protocole_ligne = flow->label;
+  Protocol_choisi->SetText(State.Protocole_ligne.c_str());
   Protocol_choisi->Show();
   Annuler_init();
 }

@@ -4,9 +4,7 @@
 #include "serial/port_list.h"
 #include "serial/port_messages.h"
 #include "ui/TestRS.h"
-
-HANDLE Port_com = nullptr;
-DCB Dcb_ligne = {};
+#include "ui/window_state.h"
 
 namespace {
 // The exchange buttons say a port is ready; they must not say so when none
@@ -15,48 +13,43 @@ void ShowInitialisation(TTestRS232& form, bool done) {
   form.Init_faite->SetState(done ? cbChecked : cbUnchecked);
   form.Emetteur->SetEnabled(done);
   form.Recepteur->SetEnabled(done);
-  form.Chaine_a_emettre->Hide();
-  form.Trame_affichee->Hide();
-  form.NBcarlus->Hide();
-  form.OK_emet_trame->Hide();
-  form.Chaine_recue->Hide();
-  form.Nbre_car_lus->Hide();
+  form.ShowView(ExchangeView::kNone);
 }
 }  // namespace
 
 void TTestRS232::OK_initClick(TObject*) {
-  if (Port_com != nullptr) {
-    CloseHandle(Port_com);
-    Port_com = nullptr;
+  if (State.Port_com != nullptr) {
+    CloseHandle(State.Port_com);
+    State.Port_com = nullptr;
   }
   // An adapter plugged in since may take the port picked.
   ResolvePortList(*this);
 
-  HANDLE port = CreateFileA(Nom_port, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE port = CreateFileA(State.Nom_port.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (port == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     ShowInitialisation(*this, false);
-    Application->ShowMessage(OpenFailureMessage(Nom_port, error));
+    Application->ShowMessage(OpenFailureMessage(State.Nom_port.c_str(), error));
     return;
   }
 
-  BuildCommDCBA(Nom_port, &Dcb_ligne);
-  Dcb_ligne.BaudRate = Vitesse_ligne;
-  Dcb_ligne.Parity = Parite_ligne;
-  Dcb_ligne.ByteSize = Bits_ligne;
-  Dcb_ligne.StopBits = Stops_ligne;
-  Dcb_ligne.fBinary = 1;
-  if (const FlowControl* flow = FlowControlAt(Conf_protocole->ItemIndex())) flow->write(Dcb_ligne);
-  Dcb_ligne.EvtChar = kEndOfFrame;
+  BuildCommDCBA(State.Nom_port.c_str(), &State.Dcb_ligne);
+  State.Dcb_ligne.BaudRate = State.Vitesse_ligne;
+  State.Dcb_ligne.Parity = State.Parite_ligne;
+  State.Dcb_ligne.ByteSize = State.Bits_ligne;
+  State.Dcb_ligne.StopBits = State.Stops_ligne;
+  State.Dcb_ligne.fBinary = 1;
+  if (const FlowControl* flow = FlowControlAt(Conf_protocole->ItemIndex())) flow->write(State.Dcb_ligne);
+  State.Dcb_ligne.EvtChar = kEndOfFrame;
 
-  if (!SetCommState(port, &Dcb_ligne)) {
+  if (!SetCommState(port, &State.Dcb_ligne)) {
     const DWORD error = GetLastError();
     CloseHandle(port);
     ShowInitialisation(*this, false);
-    Application->ShowMessage(SetupFailureMessage(Nom_port, error));
+    Application->ShowMessage(SetupFailureMessage(State.Nom_port.c_str(), error));
     return;
   }
 
-  Port_com = port;
+  State.Port_com = port;
   ShowInitialisation(*this, true);
 }

@@ -1,11 +1,8 @@
-// The serial port that the window holds, and the settings applied to it.
+// What the port's handlers share (the port itself is the window's state:
+// ui/window_state.h).
 #pragma once
 
-#include "win32/win32.h"
-
-extern HANDLE Port_com;  // nullptr when no port is held
-extern DCB Dcb_ligne;
-
-// The byte that ends a frame: the CR that a send appends, and the port's
-// event character.
+// The byte that ends a frame: the CR that a send appends. "OK" also writes
+// it into the block as the event character, which nothing waits for:
+// SetCommMask only records its mask.
 constexpr char kEndOfFrame = '\r';

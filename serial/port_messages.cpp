@@ -32,8 +32,8 @@ AnsiString OpenFailureMessage(const char* port, DWORD error) {
     const win32::PortMapFolderInfo folder = win32::DescribePortMapFolder();
     if (folder.error != ERROR_SUCCESS)
       return "Impossible d'ouvrir " + AnsiString(port) + " : le dossier des ports " +
-             AnsiString::FromUtf8Lossy(OutsideText(folder.folder)) + " ne peut pas être lu" +
-             SystemReason(folder.error) + ", on ne sait donc pas où mène le port. " +
+             AnsiString::FromUtf8Lossy(OutsideText(folder.folder)) + " ne peut pas être lu"_ansi +
+             SystemReason(folder.error) + ", on ne sait donc pas où mène le port. "_ansi +
              AnsiString::FromUtf8Lossy(MapFolderRemedyText(folder));
   }
   // The system's words first: they are those of the open's own errno.
@@ -56,5 +56,5 @@ AnsiString OpenFailureMessage(const char* port, DWORD error) {
 
 AnsiString SetupFailureMessage(const char* port, DWORD error) {
   return "Impossible de configurer " + PortAndDevice(port) +
-         " : le périphérique refuse ces réglages. Le port n'est pas utilisé." + SystemReason(error);
+         " : le périphérique refuse ces réglages. Le port n'est pas utilisé."_ansi + SystemReason(error);
 }

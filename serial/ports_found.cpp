@@ -29,4 +29,5 @@ bool FreePort(unsigned number) {
          !win32::UartPresent("ttyS" + std::to_string(number - 1), Roots());
 }
 
+// Declared for tests only, in tests/support/devices_present.h.
 void UseDeviceRootsForTests(const win32::DeviceRoots& roots) { Roots() = roots; }

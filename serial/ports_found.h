@@ -23,8 +23,3 @@ std::vector<DevicePresent> SerialDevicesPresent();
 // Whether COMn may be given to an adapter: the map has no entry for it and
 // its default /dev/ttyS<n-1> has no UART behind it (the console's counts).
 bool FreePort(unsigned number);
-
-// Tests of the window only, which the virtual machine cannot run: the
-// devices of a sysfs-shaped tree of the test's own instead of this
-// machine's.
-void UseDeviceRootsForTests(const win32::DeviceRoots& roots);

@@ -2,8 +2,7 @@
 
 #include "serial/port_list.h"
 
-// Exported from the executable, as the window of the program.
-__attribute__((visibility("default"))) TTestRS232* TestRS232 = nullptr;
+TTestRS232* TestRS232 = nullptr;
 
 TTestRS232::TTestRS232(TComponent* Owner) : TForm(Owner) {}
 

@@ -4,6 +4,10 @@
 
 #include "vcl/vcl.h"
 
+// Which exchange shows its views: none (after "OK" and at start), the send
+// box and "Envoi", or the received frame and its count, with their labels.
+enum class ExchangeView { kNone, kSend, kReceive };
+
 class TTestRS232 : public TForm {
  public:  // published: the form description names these
   TLabel* Initialiser = nullptr;
@@ -45,6 +49,7 @@ class TTestRS232 : public TForm {
 
  public:
   void Annuler_init();
+  void ShowView(ExchangeView view);  // the one place that shows and hides them
   explicit TTestRS232(TComponent* Owner);
   ~TTestRS232() override;
 

@@ -13,24 +13,31 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "serial/program_name.h"
+#include "win32/win32.h"
+
 namespace {
 
 [[noreturn]] void Fail(const std::string& what) {
   throw std::system_error(errno, std::generic_category(), what);
 }
 
-std::string PortsDirectory(const std::string& config_home) { return config_home + "/testrs232/ports"; }
+std::string PortsDirectory(const std::string& config_home) {
+  return config_home + "/" + kProgramName + "/ports";
+}
 
 }  // namespace
 
 PortMap::PortMap() {
+  // The map of the window and testrs232-ports, as their main()s name it.
+  win32::SetProgramName(kProgramName);
   char name[] = "/tmp/testrs232-ports-XXXXXX";
   if (mkdtemp(name) == nullptr) Fail("mkdtemp");
   directory_ = name;
   // Readable by all: tests also open ports as an unprivileged user.
   chmod(name, 0755);
   std::filesystem::create_directories(PortsDirectory(directory_));
-  std::filesystem::permissions(directory_ + "/testrs232", std::filesystem::perms(0755));
+  std::filesystem::permissions(directory_ + "/" + kProgramName, std::filesystem::perms(0755));
   std::filesystem::permissions(PortsDirectory(directory_), std::filesystem::perms(0755));
 
   if (const char* previous = std::getenv("XDG_CONFIG_HOME")) {

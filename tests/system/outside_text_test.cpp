@@ -15,6 +15,7 @@
 #include "serial/outside_text.h"
 #include "serial/ports_found.h"
 #include "tests/support/child_process.h"
+#include "tests/support/devices_present.h"
 #include "tests/support/port_holder.h"
 #include "tests/support/sysfs_tree.h"
 #include "tests/system/window_fixture.h"
@@ -68,7 +69,7 @@ class OutsideTextTest : public WindowTest, public ::testing::WithParamInterface<
     as_operator::PickComboItem(form->Conf_com, static_cast<int>(number) - 1);
     const size_t before = messages.Messages().size();
     OpenWithSpeed(0);
-    EXPECT_EQ(Port_com, nullptr);
+    EXPECT_EQ(State.Port_com, nullptr);
     return messages.Messages().size() == before + 1 ? messages.Messages().back() : "(no message)";
   }
   std::string Listing() {

@@ -11,6 +11,7 @@
 
 #include "serial/ports_found.h"
 #include "tests/support/child_process.h"
+#include "tests/support/devices_present.h"
 #include "tests/support/port_holder.h"
 #include "tests/support/sysfs_tree.h"
 #include "tests/system/window_fixture.h"
@@ -49,7 +50,7 @@ TEST_P(BusyPortTest, TheMessageNamesTheHolderAndItsPid) {
   });
   OpenWithSpeed(0);
 
-  EXPECT_EQ(Port_com, nullptr);
+  EXPECT_EQ(State.Port_com, nullptr);
   ExpectInitialised(false);
   ASSERT_EQ(messages.Messages().size(), 1u);
   const std::string& message = messages.Messages()[0];
@@ -114,7 +115,7 @@ TEST_F(BusyPortOfAnotherUserTest, SaysThatNobodyCanBeSeen) {
   if (const char* device = std::getenv("TESTRS232_HELD_DEVICE")) {
     ports.Map(1, device);
     OpenWithSpeed(0);
-    EXPECT_EQ(Port_com, nullptr);
+    EXPECT_EQ(State.Port_com, nullptr);
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_NE(messages.Messages()[0].find("déjà utilisé"), std::string::npos) << messages.Messages()[0];
     EXPECT_NE(messages.Messages()[0].find("Aucun programme visible ne le tient"), std::string::npos)
@@ -146,7 +147,7 @@ class DevicesPresentTest : public WindowTest {
   }
   std::string OpenCom1AndTell() {
     OpenWithSpeed(0);
-    EXPECT_EQ(Port_com, nullptr);
+    EXPECT_EQ(State.Port_com, nullptr);
     ExpectInitialised(false);
     return messages.Messages().size() == 1 ? messages.Messages()[0] : std::string("(no single message)");
   }

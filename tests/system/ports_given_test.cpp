@@ -9,6 +9,7 @@
 
 #include "serial/ports_found.h"
 #include "serial/ports_given.h"
+#include "tests/support/devices_present.h"
 #include "tests/support/sysfs_tree.h"
 #include "tests/system/window_fixture.h"
 

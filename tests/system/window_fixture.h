@@ -5,16 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 
-#include "exchange/reception.h"
 #include "serial/line_settings.h"
 #include "serial/port.h"
 #include "tests/support/operator.h"
 #include "tests/support/pty_port.h"
 #include "ui/TestRS.h"
+#include "ui/window_state.h"
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -24,15 +23,7 @@ class WindowTest : public ::testing::Test {
     // No port reaches a real device (here /dev/ttyS0 may be a console)
     // unless a test puts a pseudo-terminal there.
     for (unsigned n = 1; n <= 4; ++n) ports.Map(n, ports.Directory() + "/no-device-COM" + std::to_string(n));
-    std::strcpy(Nom_port, "COM1");
-    Vitesse_ligne = 9600;
-    Parite_ligne = NOPARITY;
-    Bits_ligne = 8;
-    Stops_ligne = ONESTOPBIT;
-    std::strcpy(Protocole_ligne, "AUCUN PROTOCOLE");
-    Port_com = nullptr;
-    Dcb_ligne = DCB{};
-    std::memset(Trame_recue, 0, sizeof Trame_recue);
+    State.Reset();
     BeforeTheWindow();
 
     form = std::make_unique<TTestRS232>(nullptr);
@@ -41,8 +32,7 @@ class WindowTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (Port_com != nullptr) CloseHandle(Port_com);
-    Port_com = nullptr;
+    State.Reset();
     form.reset();
   }
 
@@ -76,7 +66,7 @@ class OpenPortTest : public WindowTest {
     WindowTest::SetUp();
     com1 = std::make_unique<PtyPort>(ports, 1);
     OpenWithSpeed(0);
-    ASSERT_NE(Port_com, nullptr);
+    ASSERT_NE(State.Port_com, nullptr);
   }
   std::unique_ptr<PtyPort> com1;
 };

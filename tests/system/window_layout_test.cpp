@@ -56,26 +56,6 @@ const Expected kControls[] = {
     {"Chaine_a_emettre", "TEdit", 312, 296, 177, 21, 21, "Tapez ici votre chaine à émettre", Font::kWindow, kHidden},
 };
 
-std::string KindOf(TControl* control) {
-  if (dynamic_cast<TLabel*>(control)) return "TLabel";
-  if (dynamic_cast<TEdit*>(control)) return "TEdit";
-  if (dynamic_cast<TButton*>(control)) return "TButton";
-  if (dynamic_cast<TCheckBox*>(control)) return "TCheckBox";
-  if (dynamic_cast<TComboBox*>(control)) return "TComboBox";
-  if (dynamic_cast<TRadioGroup*>(control)) return "TRadioGroup";
-  return "?";
-}
-
-std::string TextOf(TControl* control) {
-  if (auto* c = dynamic_cast<TLabel*>(control)) return c->Caption().ToUtf8();
-  if (auto* c = dynamic_cast<TEdit*>(control)) return c->Text().ToUtf8();
-  if (auto* c = dynamic_cast<TButton*>(control)) return c->Caption().ToUtf8();
-  if (auto* c = dynamic_cast<TCheckBox*>(control)) return c->Caption().ToUtf8();
-  if (auto* c = dynamic_cast<TComboBox*>(control)) return c->Text().ToUtf8();
-  if (auto* c = dynamic_cast<TRadioGroup*>(control)) return c->Caption().ToUtf8();
-  return "";
-}
-
 // The face the window shows: "MS Sans Serif" where the machine has it.
 QString ExpectedFamily() {
   return QFontDatabase::hasFamily("MS Sans Serif") ? QStringLiteral("MS Sans Serif")
@@ -113,9 +93,9 @@ TEST_F(WindowLayout, EveryControlAtStart) {
     TControl* control = form->Controls()[i];
     SCOPED_TRACE(e.name);
     EXPECT_EQ(control->Name().ToUtf8(), e.name);
-    EXPECT_EQ(KindOf(control), e.kind);
+    EXPECT_STREQ(control->Kind(), e.kind);
     EXPECT_EQ(WidgetOf(control)->parentWidget(), WidgetOf(form.get()));
-    EXPECT_EQ(TextOf(control), e.text);
+    EXPECT_EQ(control->GetText().ToUtf8(), e.text);
 
     const int pixels = e.font == Font::kWindow ? 11 : e.font == Font::kRed ? 13 : 16;
     const TColor colour = e.font == Font::kWindow ? clBlack : e.font == Font::kRed ? clRed : clGreen;
@@ -179,7 +159,7 @@ TEST_F(WindowLayout, NoLabelOverlapsAnotherControlAndEveryControlIsInTheClientAr
   const QRect client(0, 0, form->ClientWidth(), form->ClientHeight());
   for (TControl* control : form->Controls()) {
     EXPECT_TRUE(client.contains(Rect(control))) << control->Name().ToUtf8();
-    if (KindOf(control) != "TLabel") continue;
+    if (std::string(control->Kind()) != "TLabel") continue;
     // The caption as drawn in the window's face must fit the label.
     EXPECT_LE(WidgetOf(control)->sizeHint().width(), control->Width()) << control->Name().ToUtf8();
     for (TControl* other : form->Controls()) {
@@ -233,7 +213,7 @@ TEST_F(WindowLayout, ClicksOnTheDisabledControlsAtStartDoNothing) {
   for (TControl* view : std::vector<TControl*>{form->Chaine_recue, form->Nbre_car_lus, form->NBcarlus,
                                                form->Trame_affichee, form->Chaine_a_emettre, form->OK_emet_trame})
     EXPECT_FALSE(view->Visible()) << view->Name().ToUtf8();
-  EXPECT_EQ(Port_com, nullptr);
+  EXPECT_EQ(State.Port_com, nullptr);
   EXPECT_TRUE(messages.Messages().empty());
 }
 

@@ -57,6 +57,12 @@ TEST(Cp1252, RefusesWhatItCannotCarry) {
   }
 }
 
+// A literal is UTF-8 in every source; _ansi makes it the code page's bytes.
+TEST(Cp1252, AnAnsiLiteralIsTheCodePagesBytes) {
+  EXPECT_EQ("reçue « OK » 5 €"_ansi, AnsiString("re\xE7ue \xAB OK \xBB 5 \x80"));
+  EXPECT_THROW("中"_ansi, EEncodingError);
+}
+
 // Text from outside keeps every character the code page carries; only what
 // it cannot carry, or what is not UTF-8, becomes '?', one for each.
 TEST(Cp1252, LossyKeepsWhatItCanCarry) {

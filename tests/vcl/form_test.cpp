@@ -34,6 +34,28 @@ TEST_F(Form, EnterAndEscapeInAnEditPressNoButton) {
   EXPECT_TRUE(form->Visible());  // Escape does not close the window either
 }
 
+// A control's own visibility and state, whether its window shows or not:
+// hidden in a window not yet shown, shown again once it shows.
+TEST(ControlState, IsTheControlsOwnWhetherItsWindowShowsOrNot) {
+  Application->Initialize();
+  TTestForm form(nullptr);
+  form.LoadDescription(TTestForm::Published());
+  form.Entry->Hide();
+  form.Press->SetEnabled(false);
+  EXPECT_FALSE(form.Visible());
+  EXPECT_FALSE(form.Entry->Visible());
+  EXPECT_TRUE(form.Choice->Visible());
+  EXPECT_FALSE(form.Press->Enabled());
+
+  as_operator::ShowForm(&form);
+  EXPECT_FALSE(form.Entry->Visible());
+  EXPECT_FALSE(WidgetOf(form.Entry)->isVisible());
+  EXPECT_TRUE(WidgetOf(form.Choice)->isVisible());
+  form.Entry->Show();
+  EXPECT_TRUE(WidgetOf(form.Entry)->isVisible());
+  EXPECT_FALSE(WidgetOf(form.Press)->isEnabled());
+}
+
 TEST_F(Form, ResizingMovesAndResizesNoControl) {
   std::vector<QRect> before;
   for (TControl* control : form->Controls()) before.push_back(WidgetOf(control)->geometry());

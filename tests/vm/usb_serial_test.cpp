@@ -35,6 +35,7 @@
 
 #include "win32/win32.h"
 #include "serial/port_words.h"
+#include "serial/program_name.h"
 #include "serial/ports_found.h"
 #include "tests/vm/guest/host.h"
 
@@ -177,6 +178,7 @@ class UsbAdapterTest : public testing::TestWithParam<Identity> {
  protected:
   static void SetUpTestSuite() {
     setenv("XDG_CONFIG_HOME", "/tmp/config", 1);
+    win32::SetProgramName(kProgramName);
     mkdir("/dev/serial", 0755);
     mkdir("/dev/serial/by-id", 0755);
     GadgetAcm::Build();
@@ -371,6 +373,7 @@ class PortsGivenByThemselves : public testing::Test {
  protected:
   void SetUp() override {
     setenv("XDG_CONFIG_HOME", "/tmp/config-given", 1);
+    win32::SetProgramName(kProgramName);
     mkdir("/dev/serial", 0755);
     mkdir("/dev/serial/by-id", 0755);
     GadgetAcm::Build();

@@ -66,8 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         OpenErrorRow{"Directory", [](PortMap& m) { m.Map(5, m.Directory()); }, ERROR_NOT_SUPPORTED, ENOTTY},
         OpenErrorRow{"LoopingLink",
                      [](PortMap& m) {
-                       symlink("loop-b", (m.Directory() + "/loop-a").c_str());
-                       symlink("loop-a", (m.Directory() + "/loop-b").c_str());
+                       ASSERT_EQ(symlink("loop-b", (m.Directory() + "/loop-a").c_str()), 0);
+                       ASSERT_EQ(symlink("loop-a", (m.Directory() + "/loop-b").c_str()), 0);
                        m.Map(5, m.Directory() + "/loop-a");
                      },
                      ERROR_CANT_RESOLVE_FILENAME, ELOOP},

@@ -40,7 +40,7 @@ TEST_P(PortHoldersTest, TheHolderIsNamedWithItsPidAndHowItHolds) {
   EXPECT_EQ(holders[0].pid, static_cast<DWORD>(holder.Pid()));
   EXPECT_EQ(holders[0].program, "porteur-essai");
   EXPECT_EQ(holders[0].lock_file, c.lock_file);
-  EXPECT_EQ(holders[0].flock, c.flock);
+  EXPECT_EQ(holders[0].kernel_lock, c.flock);
   EXPECT_EQ(holders[0].open, c.open);
 }
 
@@ -62,7 +62,7 @@ TEST(PortHoldersOfAnotherUserTest, ShowOnlyThroughTheirLocks) {
     const int seen = RunAsNobody([&] {
       const auto holders = win32::FindPortHolders(port.Device());
       if (holders.empty()) return 0;
-      return holders.size() == 1 && holders[0].pid == static_cast<DWORD>(holder.Pid()) && holders[0].flock &&
+      return holders.size() == 1 && holders[0].pid == static_cast<DWORD>(holder.Pid()) && holders[0].kernel_lock &&
                      !holders[0].open
                  ? 1
                  : 2;

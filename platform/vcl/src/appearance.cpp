@@ -1,8 +1,6 @@
 #include "appearance.h"
 
 #include <QColor>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QPalette>
 #include <QWidget>
 
@@ -68,16 +66,20 @@ void ApplyTextColor(QWidget* widget, TColor color) {
   widget->setPalette(palette);
 }
 
-void ApplyFaceColor(QWidget* widget, TColor color) {
+void ApplyBackgroundColor(QWidget* widget, TColor color) {
   const QColor qcolor = ToQColor(color);
   if (!qcolor.isValid()) return;
   QPalette palette = widget->palette();
-  if (qobject_cast<QLineEdit*>(widget) != nullptr || qobject_cast<QComboBox*>(widget) != nullptr) {
-    palette.setColor(QPalette::Base, qcolor);
-  } else {
-    palette.setColor(QPalette::Window, qcolor);
-    palette.setColor(QPalette::Button, qcolor);
-  }
+  palette.setColor(QPalette::Window, qcolor);
+  palette.setColor(QPalette::Button, qcolor);
+  widget->setPalette(palette);
+}
+
+void ApplyFieldColor(QWidget* widget, TColor color) {
+  const QColor qcolor = ToQColor(color);
+  if (!qcolor.isValid()) return;
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Base, qcolor);
   widget->setPalette(palette);
 }
 

@@ -3,7 +3,7 @@
 
 #include <QFont>
 
-#include "vcl/vcl.h"
+#include "vcl/graphics.h"
 
 class QWidget;
 
@@ -21,7 +21,9 @@ bool IsKnownColor(TColor color);
 // disabled control keeps the style's greyed text.
 void ApplyTextColor(QWidget* widget, TColor color);
 
-// The face of the widget: its background, or its field for an edit.
-void ApplyFaceColor(QWidget* widget, TColor color);
+// The face of a control: its background (a button, a label, a frame), or
+// the field that the operator types into (an edit).
+void ApplyBackgroundColor(QWidget* widget, TColor color);
+void ApplyFieldColor(QWidget* widget, TColor color);
 
 }  // namespace vcl

@@ -86,7 +86,7 @@ class CopyableMessageBox : public QMessageBox {
 // down once the loop has ended.
 TApplication* Application = new TApplication;
 
-struct TApplication::Qt {
+struct TApplication::QtApplication {
   std::string program_name;
   int argc = 1;
   char* argv[2] = {nullptr, nullptr};
@@ -101,9 +101,9 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize() {
   if (QCoreApplication::instance() != nullptr) return;
-  qt_ = std::make_unique<Qt>();
+  qt_ = std::make_unique<QtApplication>();
   // The program name alone: no argument of the command line reaches Qt.
-  qt_->program_name = program_invocation_name != nullptr ? program_invocation_name : "testrs232";
+  qt_->program_name = program_invocation_name;
   qt_->argv[0] = qt_->program_name.data();
   qt_->application = std::make_unique<QApplication>(qt_->argc, qt_->argv);
   QApplication::setQuitOnLastWindowClosed(false);

@@ -5,6 +5,7 @@
 #include <QSignalBlocker>
 #include <limits>
 
+#include "appearance.h"
 #include "cp1252.h"
 
 namespace {
@@ -87,6 +88,8 @@ void TComboBox::SetText(const AnsiString& text) {
   combo->setEditText(vcl::ToQString(text));
   combo->lineEdit()->setCursorPosition(0);
 }
+
+void TComboBox::ColorChanged() { vcl::ApplyFieldColor(Widget(), Color()); }
 
 void TComboBox::SetItemHint(int index, const AnsiString& hint) {
   if (index < 0 || index >= items_.Count()) return;

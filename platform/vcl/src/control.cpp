@@ -5,10 +5,8 @@
 #include <QWidget>
 
 #include "appearance.h"
-#include "form_widget.h"
 #include "guard.h"
-#include "label_size.h"
-#include "vcl/vcl.h"
+#include "vcl/form.h"
 
 namespace {
 
@@ -60,25 +58,24 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     widget_->resize(std::max(0, width - kFrameWidth), std::max(0, height - kFrameHeight));
   } else {
     widget_->setGeometry(left, top, std::max(0, width), std::max(0, height));
-    vcl::FitLabelToText(widget_);
+    AdjustSize();
   }
 }
 
 bool TControl::Visible() const {
   if (widget_ == nullptr) return false;
-  if (widget_->isWindow()) return widget_->isVisible();
-  // A control is visible unless hidden itself, whether its window is shown
-  // yet or not.
-  return !(widget_->testAttribute(Qt::WA_WState_Hidden) && widget_->testAttribute(Qt::WA_WState_ExplicitShowHide));
+  return widget_->isWindow() ? widget_->isVisible() : visible_;
 }
 
 void TControl::SetVisible(bool visible) {
+  visible_ = visible;
   if (widget_ != nullptr) widget_->setVisible(visible);
 }
 
-bool TControl::Enabled() const { return widget_ != nullptr && !widget_->testAttribute(Qt::WA_ForceDisabled); }
+bool TControl::Enabled() const { return widget_ != nullptr && enabled_; }
 
 void TControl::SetEnabled(bool enabled) {
+  enabled_ = enabled;
   if (widget_ != nullptr) widget_->setEnabled(enabled);
 }
 
@@ -87,12 +84,19 @@ void TControl::SetFont(const TFont& font) {
   if (widget_ == nullptr) return;
   widget_->setFont(vcl::ToQFont(font_));
   vcl::ApplyTextColor(widget_, font_.Color);
-  vcl::FitLabelToText(widget_);
+  AdjustSize();
 }
 
 void TControl::SetColor(TColor color) {
   color_ = color;
-  if (widget_ != nullptr) vcl::ApplyFaceColor(widget_, color_);
+  if (widget_ != nullptr) ColorChanged();
+}
+
+void TControl::ColorChanged() { vcl::ApplyBackgroundColor(widget_, color_); }
+
+std::vector<QWidget*> TControl::FocusWidgets() const {
+  if (widget_ == nullptr || widget_->focusPolicy() == Qt::NoFocus) return {};
+  return {widget_};
 }
 
 void TControl::Repaint() {

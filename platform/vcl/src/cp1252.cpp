@@ -12,7 +12,7 @@ namespace {
 // 0x80 to 0x9F; everything else is Latin-1 and maps to itself. The five
 // bytes that the code page leaves undefined stand for the C1 controls of the
 // same value, so that every byte survives a trip through Unicode.
-constexpr char32_t kHighControls[32] = {
+constexpr char32_t kCharactersOf80To9F[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  //
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  //
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  //
@@ -20,7 +20,7 @@ constexpr char32_t kHighControls[32] = {
 };
 
 char32_t Cp1252ToUnicode(unsigned char byte) {
-  if (byte >= 0x80 && byte <= 0x9F) return kHighControls[byte - 0x80];
+  if (byte >= 0x80 && byte <= 0x9F) return kCharactersOf80To9F[byte - 0x80];
   return byte;
 }
 
@@ -28,7 +28,7 @@ char32_t Cp1252ToUnicode(unsigned char byte) {
 int UnicodeToCp1252(char32_t code_point) {
   if (code_point < 0x80 || (code_point >= 0xA0 && code_point <= 0xFF)) return static_cast<int>(code_point);
   for (int i = 0; i < 32; ++i)
-    if (kHighControls[i] == code_point) return 0x80 + i;
+    if (kCharactersOf80To9F[i] == code_point) return 0x80 + i;
   return -1;
 }
 

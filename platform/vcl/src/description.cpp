@@ -3,8 +3,8 @@
 #include <cctype>
 #include <climits>
 
-#include "guard.h"
-#include "vcl/vcl.h"
+#include "vcl/ansi_string.h"
+#include "vcl/exception.h"
 
 namespace vcl {
 

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <limits>
 
+#include "appearance.h"
 #include "cp1252.h"
 
 TEdit::TEdit(TComponent* Owner) : TControl(Owner, new QLineEdit) {
@@ -23,3 +24,5 @@ void TEdit::SetText(const AnsiString& text) {
   // The start of a long text is what shows, not its end.
   edit->setCursorPosition(0);
 }
+
+void TEdit::ColorChanged() { vcl::ApplyFieldColor(Widget(), Color()); }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "form_widget.h"
+#include "vcl/application.h"
 #include "widget_access.h"
 #include "cp1252.h"
 
@@ -48,8 +49,8 @@ void TForm::AddControl(TControl* control) {
   QWidget* widget = vcl::WidgetAccess::Of(control);
   if (widget == nullptr || Widget() == nullptr || dynamic_cast<vcl::FormWidget*>(widget) != nullptr) return;
   controls_.push_back(control);
-  // Joining last puts it on top of the controls before it.
-  const bool hidden = widget->testAttribute(Qt::WA_WState_ExplicitShowHide) && widget->isHidden();
+  // Joining last puts it on top of the controls before it; a child widget
+  // is hidden until shown again.
   widget->setParent(Widget());
-  widget->setVisible(!hidden);
+  widget->setVisible(control->Visible());
 }

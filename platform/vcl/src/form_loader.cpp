@@ -12,9 +12,19 @@
 #include <vector>
 
 #include "appearance.h"
-#include "widget_access.h"
 #include "description.h"
-#include "vcl/vcl.h"
+#include "vcl/button.h"
+#include "vcl/check_box.h"
+#include "vcl/combo_box.h"
+#include "vcl/edit.h"
+#include "vcl/encoding_error.h"
+#include "vcl/exception.h"
+#include "vcl/form.h"
+#include "vcl/label.h"
+#include "vcl/published.h"
+#include "vcl/radio_group.h"
+#include "vcl/resource.h"
+#include "widget_access.h"
 
 namespace vcl {
 namespace {
@@ -27,7 +37,9 @@ struct NamedValue {
 constexpr NamedValue kColors[] = {
     {"clBlack", clBlack}, {"clRed", clRed}, {"clGreen", clGreen}, {"clWindow", clWindow}, {"clBtnFace", clBtnFace},
 };
-constexpr NamedValue kCharsets[] = {{"DEFAULT_CHARSET", DEFAULT_CHARSET}};
+// Qt picks the glyphs for every character itself: a character set is
+// checked, and no more.
+constexpr NamedValue kCharsets[] = {{"DEFAULT_CHARSET", 1}};
 constexpr NamedValue kCheckStates[] = {{"cbUnchecked", cbUnchecked}, {"cbChecked", cbChecked}, {"cbGrayed", cbGrayed}};
 
 class Loader;
@@ -37,7 +49,6 @@ class Loader;
 // of its own beside the common ones (place, size, font, colour, visibility).
 struct ControlKind {
   std::string name;
-  std::function<bool(const TControl&)> is;
   std::function<TControl*(TForm&)> make;  // empty for the window itself
   // false for a property that the kind lacks
   std::function<bool(Loader&, TControl&, const DescriptionProperty&)> apply;
@@ -54,8 +65,7 @@ const ControlKind* FindKind(const std::string& name) {
 }
 
 const ControlKind& KindOf(const TControl& control) {
-  for (const ControlKind& kind : Kinds())
-    if (kind.is(control)) return kind;
+  if (const ControlKind* kind = FindKind(control.Kind())) return *kind;
   throw Exception("A control of no known kind");  // every control the loader meets was made by it
 }
 
@@ -221,8 +231,8 @@ class Loader {
       } else if (name == "Font.Color") {
         font.Color = Color(p);
       } else if (name == "Font.Charset") {
-        font.Charset = static_cast<int>(Named(p, kCharsets, true));
-        if (font.Charset < 0 || font.Charset > 255) Fail(p.line, "Font.Charset is out of range (0 to 255)");
+        const long long charset = Named(p, kCharsets, true);
+        if (charset < 0 || charset > 255) Fail(p.line, "Font.Charset is out of range (0 to 255)");
       } else if (name == "Font.Style") {
         ApplyStyle(font, p);
       } else {
@@ -257,18 +267,6 @@ class Loader {
 
   // --- tab order ----------------------------------------------------------
 
-  // The widgets that take the focus for a control, in the order Tab visits
-  // them: a radio group's buttons, or the control's own widget.
-  static std::vector<QWidget*> FocusWidgets(TControl* control) {
-    std::vector<QWidget*> widgets;
-    if (auto* group = dynamic_cast<TRadioGroup*>(control)) {
-      for (int i = 0; i < group->Items().Count(); ++i) widgets.push_back(WidgetAccess::ItemOf(group, i));
-    } else if (QWidget* widget = WidgetAccess::Of(control); widget != nullptr && widget->focusPolicy() != Qt::NoFocus) {
-      widgets.push_back(widget);
-    }
-    return widgets;
-  }
-
   void ArrangeTabOrder() {
     std::vector<TControl*> order;
     for (TControl* control : created_)
@@ -277,7 +275,7 @@ class Loader {
                      [](TControl* a, TControl* b) { return a->TabOrder() < b->TabOrder(); });
     QWidget* previous = nullptr;
     for (TControl* control : order) {
-      for (QWidget* widget : FocusWidgets(control)) {
+      for (QWidget* widget : WidgetAccess::FocusOf(control)) {
         if (previous != nullptr) QWidget::setTabOrder(previous, widget);
         previous = widget;
       }
@@ -296,7 +294,6 @@ template <class C>
 ControlKind Kind(bool tab_stop, bool has_items, bool (*apply)(Loader&, C&, const DescriptionProperty&)) {
   ControlKind kind;
   kind.name = C::KindName();
-  kind.is = [](const TControl& control) { return dynamic_cast<const C*>(&control) != nullptr; };
   if constexpr (!std::is_same_v<C, TForm>) kind.make = [](TForm& form) -> TControl* { return new C(&form); };
   kind.apply = [apply](Loader& loader, TControl& control, const DescriptionProperty& p) {
     return apply(loader, static_cast<C&>(control), p);

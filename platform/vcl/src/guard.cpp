@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "vcl/application.h"
+#include "vcl/exception.h"
+
 namespace vcl {
 namespace {
 

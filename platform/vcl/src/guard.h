@@ -4,8 +4,6 @@
 
 #include <functional>
 
-#include "vcl/vcl.h"
-
 namespace vcl {
 
 // Runs the action; an Exception that escapes it goes to

@@ -62,21 +62,21 @@ RadioGroupBox* BoxOf(QWidget* widget) { return static_cast<RadioGroupBox*>(widge
 
 // The group owns exclusivity; `selected` is the item the operator last chose
 // or code last set, kept while the items are rebuilt.
-struct TRadioGroup::Buttons {
+struct TRadioGroup::Selection {
   QPointer<QButtonGroup> group;
   int selected = -1;
 };
 
-TRadioGroup::TRadioGroup(TComponent* Owner) : TControl(Owner, new RadioGroupBox), buttons_(new Buttons) {
+TRadioGroup::TRadioGroup(TComponent* Owner) : TControl(Owner, new RadioGroupBox), selection_(new Selection) {
   RadioGroupBox* box = BoxOf(Widget());
-  buttons_->group = new QButtonGroup(box);
-  buttons_->group->setExclusive(true);
+  selection_->group = new QButtonGroup(box);
+  selection_->group->setExclusive(true);
   // Every choice of the operator is a click, the item already chosen too.
-  QObject::connect(buttons_->group, &QButtonGroup::idClicked, [this](int id) {
-    buttons_->selected = id;
+  QObject::connect(selection_->group, &QButtonGroup::idClicked, [this](int id) {
+    selection_->selected = id;
     Dispatch(OnClick);
   });
-  QObject::connect(buttons_->group, &QButtonGroup::idToggled, box, [box] { box->ArrangeTabStops(); });
+  QObject::connect(selection_->group, &QButtonGroup::idToggled, box, [box] { box->ArrangeTabStops(); });
   items_.Changed = [this] { Rebuild(); };
 }
 
@@ -92,14 +92,14 @@ void TRadioGroup::SetCaption(const AnsiString& caption) {
 }
 
 int TRadioGroup::ItemIndex() const {
-  if (!buttons_->group) return -1;
-  return buttons_->group->checkedId();
+  if (!selection_->group) return -1;
+  return selection_->group->checkedId();
 }
 
 void TRadioGroup::SetItemIndex(int index) {
   if (index < 0 || index >= items_.Count()) index = -1;
-  buttons_->selected = index;
-  QButtonGroup* group = buttons_->group;
+  selection_->selected = index;
+  QButtonGroup* group = selection_->group;
   if (group == nullptr) return;
   if (index >= 0) {
     group->button(index)->setChecked(true);
@@ -117,15 +117,22 @@ QWidget* TRadioGroup::ItemWidget(int index) const {
   return BoxOf(box)->buttons[index];
 }
 
+std::vector<QWidget*> TRadioGroup::FocusWidgets() const {
+  std::vector<QWidget*> widgets;
+  for (int i = 0; i < items_.Count(); ++i)
+    if (QWidget* button = ItemWidget(i)) widgets.push_back(button);
+  return widgets;
+}
+
 void TRadioGroup::Rebuild() {
   RadioGroupBox* box = BoxOf(Widget());
-  if (box == nullptr || !buttons_->group) return;
-  const int keep = buttons_->selected < items_.Count() ? buttons_->selected : -1;
+  if (box == nullptr || !selection_->group) return;
+  const int keep = selection_->selected < items_.Count() ? selection_->selected : -1;
   for (QPointer<QRadioButton>& button : box->buttons) delete button.data();
   box->buttons.clear();
   for (int i = 0; i < items_.Count(); ++i) {
     auto* button = new QRadioButton(vcl::ToQString(items_[i]), box);
-    buttons_->group->addButton(button, i);
+    selection_->group->addButton(button, i);
     box->buttons.emplace_back(button);
     button->show();
   }

@@ -35,20 +35,29 @@ DCB InitialDcb(const termios& settings) {
   return win32::DcbFromTermios(settings, base);
 }
 
-// Opens device as a terminal; returns the fd, -errno or kSystemConsole.
-int OpenTerminal(const std::string& device) {
+// What OpenTerminal gives: a descriptor, or why there is none.
+struct OpenedTerminal {
+  int fd = -1;
+  int error = 0;                // errno when there is no descriptor
+  bool system_console = false;  // the device is the system's console
+};
+
+OpenedTerminal Refused(int error) { return OpenedTerminal{-1, error, false}; }
+
+// Opens device as a terminal.
+OpenedTerminal OpenTerminal(const std::string& device) {
   // Looked at before the open, so that nothing but a serial line is ever
   // opened (no file, FIFO, directory, other device or console behind a
   // port name).
   struct stat status {};
   if (const int refusal = win32::RefusalBeforeOpen(device, status); refusal != 0)
-    return refusal == win32::kSystemConsole ? win32::kSystemConsole : -refusal;
+    return refusal == win32::kSystemConsole ? OpenedTerminal{-1, 0, true} : Refused(refusal);
 
   // O_NONBLOCK: never wait for carrier; reads and writes wait in poll.
   // EIO means nothing behind the node, wherever it comes: no such port
   // (last_error.cpp reads it so at this step).
   const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -errno;
+  if (fd < 0) return Refused(errno);
   // A /dev/ttyS node with no UART behind it opens (the 8250 driver only
   // sets TTY_IO_ERROR on it); its first termios call fails with EIO.
   termios settings{};
@@ -58,15 +67,15 @@ int OpenTerminal(const std::string& device) {
   else if (tcgetattr(fd, &settings) != 0) error = errno;
   if (error != 0) {
     close(fd);
-    return -error;
+    return Refused(error);
   }
   // Again on what was opened, should the path have changed meanwhile.
   const win32::DeviceKind opened = win32::KindOfDevice(status);
   if (opened != win32::DeviceKind::serial_port || win32::IsPseudoTerminalMaster(fd)) {
     close(fd);
-    return opened == win32::DeviceKind::system_console ? win32::kSystemConsole : -ENOTTY;
+    return opened == win32::DeviceKind::system_console ? OpenedTerminal{-1, 0, true} : Refused(ENOTTY);
   }
-  return fd;
+  return OpenedTerminal{fd, 0, false};
 }
 
 }  // namespace
@@ -82,12 +91,13 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
   const win32::PortDevice device = win32::ResolvePort(lpFileName);
   if (device.error != 0) return FailOpen(device.error);
 
-  const int fd = OpenTerminal(device.path);
-  if (fd == win32::kSystemConsole) {
+  const OpenedTerminal terminal = OpenTerminal(device.path);
+  if (terminal.system_console) {
     win32::FailWithCode(ERROR_DEVICE_IN_USE);
     return INVALID_HANDLE_VALUE;
   }
-  if (fd < 0) return FailOpen(-fd, win32::Step::opening);
+  if (terminal.fd < 0) return FailOpen(terminal.error, win32::Step::opening);
+  const int fd = terminal.fd;
 
   auto port = std::make_unique<win32::SerialPort>();
   port->fd = fd;

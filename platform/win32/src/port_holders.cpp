@@ -59,7 +59,7 @@ void AddLockHolders(const struct stat& node, std::map<DWORD, PortHolderInfo>& ho
     unsigned long long inode = 0;
     if (std::sscanf(where.c_str(), "%x:%x:%llu", &major_number, &minor_number, &inode) != 3) continue;
     if (major_number != major(node.st_dev) || minor_number != minor(node.st_dev) || inode != node.st_ino) continue;
-    holders[static_cast<DWORD>(pid)].flock = true;
+    holders[static_cast<DWORD>(pid)].kernel_lock = true;
   }
 }
 

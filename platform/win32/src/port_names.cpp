@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "files.h"
+#include "program_name.h"
 
 namespace win32 {
 namespace {
@@ -45,8 +46,8 @@ std::optional<unsigned> PortNumber(const char* name) {
 
 std::string PortMapEntry(unsigned number) {
   const std::string config = ConfigHome();
-  if (config.empty()) return {};
-  return config + "/testrs232/ports/COM" + std::to_string(number);
+  if (config.empty() || ProgramName().empty()) return {};
+  return config + "/" + ProgramName() + "/ports/COM" + std::to_string(number);
 }
 
 PortDevice ResolvePort(const char* name) {

@@ -1,5 +1,5 @@
 // Which device a port name ("COM1") stands for: a symbolic link in the
-// port map, $XDG_CONFIG_HOME/testrs232/ports/COMn, or else /dev/ttyS<n-1>.
+// port map, $XDG_CONFIG_HOME/<program>/ports/COMn, or else /dev/ttyS<n-1>.
 #pragma once
 
 #include <optional>
@@ -11,7 +11,7 @@ namespace win32 {
 std::optional<unsigned> PortNumber(const char* name);
 
 // Where the port map keeps the link of port n; empty when there is no
-// home to hold a map.
+// home to hold a map, or no program name to name its folder.
 std::string PortMapEntry(unsigned number);
 
 struct PortDevice {

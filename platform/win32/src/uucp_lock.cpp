@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "program_name.h"
+
 namespace win32 {
 namespace {
 
@@ -125,8 +127,9 @@ std::string TemporaryName() {
   static std::atomic<unsigned> counter{0};
   timespec now {};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  char name[96];
-  std::snprintf(name, sizeof name, "%s/.testrs232.%d.%ld%09ld.%u", kLockDirectory, static_cast<int>(getpid()),
+  char name[128];
+  std::snprintf(name, sizeof name, "%s/.%.32s.%d.%ld%09ld.%u", kLockDirectory, ProgramNameOrOwn().c_str(),
+                static_cast<int>(getpid()),
                 static_cast<long>(now.tv_sec), static_cast<long>(now.tv_nsec), counter++);
   return name;
 }

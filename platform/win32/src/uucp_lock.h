@@ -50,7 +50,7 @@ struct LockFileIdentity {
   pid_t pid = 0;  // 0: none could be read
 };
 
-// The identity of the file open on fd, holding pid.
+// The identity of the lock file whose status was read, holding pid.
 LockFileIdentity IdentityOf(const struct stat& status, pid_t pid);
 
 // Removes path only if it is still the file identified (the one judged

@@ -2,6 +2,11 @@
 // and what goes on the line, byte for byte; every byte value round-trips
 // through the window (the five bytes that code page 1252 leaves undefined
 // show as U+0081, U+008D, U+008F, U+0090 and U+009D).
+//
+// Every source is UTF-8, and so is every string literal: text becomes code
+// page 1252 here, at the edge, and nowhere else. A literal that holds more
+// than ASCII becomes an AnsiString through _ansi ("Réception"_ansi); the
+// const char* constructor takes bytes as they are (those of the line).
 #pragma once
 
 #include <cstddef>
@@ -37,3 +42,7 @@ class AnsiString {
  private:
   std::string bytes_;
 };
+
+// A UTF-8 literal in code page 1252 ("reçue"_ansi): FromUtf8, which throws
+// EEncodingError for a character that the code page cannot carry.
+AnsiString operator""_ansi(const char* utf8, std::size_t length);

@@ -46,8 +46,8 @@ class TApplication : public TComponent {
   void Adopt(TForm* form);
   TForm* main_form_ = nullptr;
   MessageSink sink_;
-  struct Qt;
-  std::unique_ptr<Qt> qt_;
+  struct QtApplication;  // Qt's application object and the arguments it was given
+  std::unique_ptr<QtApplication> qt_;
 };
 
 extern TApplication* Application;

@@ -13,6 +13,8 @@ class TComboBox : public TControl {
  public:
   explicit TComboBox(TComponent* Owner);
   static const char* KindName() { return "TComboBox"; }
+  const char* Kind() const override { return KindName(); }
+  AnsiString GetText() const override { return Text(); }
   ~TComboBox() override;
   TStrings& Items() { return items_; }
   const TStrings& Items() const { return items_; }
@@ -27,6 +29,9 @@ class TComboBox : public TControl {
   int ItemHeight() const { return item_height_; }
   void SetItemHeight(int height);
   TNotifyEvent OnChange;
+
+ protected:
+  void ColorChanged() override;  // the field, as an edit's
 
  private:
   void Rebuild();

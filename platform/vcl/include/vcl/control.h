@@ -1,6 +1,11 @@
-// A control: one widget of the form's window, absolutely placed.
+// A control: one widget of the form's window, absolutely placed. What a
+// kind of control does differently (its size, its face, its focus, its
+// text) it says by overriding the hooks below.
 #pragma once
 
+#include <vector>
+
+#include "vcl/ansi_string.h"
 #include "vcl/component.h"
 #include "vcl/graphics.h"
 #include "vcl/object.h"
@@ -15,6 +20,12 @@ class TForm;
 class TControl : public TComponent {
  public:
   ~TControl() override;
+
+  // The kind's name, as a form description spells it ("TEdit"); a form
+  // class is a "TForm".
+  virtual const char* Kind() const = 0;
+  // What the control shows as its text: its caption or its text.
+  virtual AnsiString GetText() const = 0;
 
   int Left() const;
   int Top() const;
@@ -48,10 +59,23 @@ class TControl : public TComponent {
   // Runs Handler(this) inside the guard; nothing when no handler is bound.
   void Dispatch(const TNotifyEvent& Handler);
 
+  // After a change of place, size, font or text: a kind whose size follows
+  // its content takes it here. Nothing by default.
+  virtual void AdjustSize() {}
+  // After SetColor: paints the face, by default the widget's background.
+  virtual void ColorChanged();
+  // The widgets that take the focus for the control, in the order Tab
+  // visits them: by default its own widget, when it takes the focus.
+  virtual std::vector<QWidget*> FocusWidgets() const;
+
  private:
   friend struct vcl::WidgetAccess;
   QWidget* widget_;
   TFont font_;
   TColor color_ = clBtnFace;
   int tab_order_ = -1;
+  // The control's own, whether its window shows or not (a form's own
+  // visibility is its window's).
+  bool visible_ = true;
+  bool enabled_ = true;
 };

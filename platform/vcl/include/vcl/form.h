@@ -11,6 +11,8 @@ class TForm : public TControl {
  public:
   explicit TForm(TComponent* Owner);
   static const char* KindName() { return "TForm"; }
+  const char* Kind() const override { return KindName(); }
+  AnsiString GetText() const override { return Caption(); }
   ~TForm() override;
 
   AnsiString Caption() const;

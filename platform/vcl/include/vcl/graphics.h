@@ -10,12 +10,9 @@ constexpr TColor clGreen = 0x008000;
 constexpr TColor clWindow = 0x80000005;
 constexpr TColor clBtnFace = 0x8000000F;
 
-constexpr int DEFAULT_CHARSET = 1;
-
 struct TFont {
   AnsiString Name = "MS Sans Serif";
   int Height = -11;  // negative: character height in pixels
   TColor Color = clBlack;
-  int Charset = DEFAULT_CHARSET;
   bool Bold = false, Italic = false, Underline = false, StrikeOut = false;  // Style
 };

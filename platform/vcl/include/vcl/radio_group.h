@@ -12,6 +12,8 @@ class TRadioGroup : public TControl {
  public:
   explicit TRadioGroup(TComponent* Owner);
   static const char* KindName() { return "TRadioGroup"; }
+  const char* Kind() const override { return KindName(); }
+  AnsiString GetText() const override { return Caption(); }
   ~TRadioGroup() override;
   AnsiString Caption() const;
   void SetCaption(const AnsiString& caption);
@@ -21,11 +23,14 @@ class TRadioGroup : public TControl {
   void SetItemIndex(int index);  // -1 (or no such item) clears the selection
   TNotifyEvent OnClick;
 
+ protected:
+  std::vector<QWidget*> FocusWidgets() const override;  // its buttons
+
  private:
   friend struct vcl::WidgetAccess;
   QWidget* ItemWidget(int index) const;  // the radio button of an item; nullptr when none
   void Rebuild();
-  struct Buttons;
-  std::unique_ptr<Buttons> buttons_;
+  struct Selection;  // the Qt group that keeps one button checked, and the item chosen
+  std::unique_ptr<Selection> selection_;
   TStrings items_;
 };

@@ -31,11 +31,13 @@
 //   DescribePortMapFolder whether the port map's folder can be read
 //   OtherPortMapEntries   what else is in the port map's folder
 //   MappedPorts           every COMn that the port map holds a link for
+//   SetProgramName        the name of the program, for its port map's folder
 //
 // Port names
 //   "COMn" (any case, n >= 1, no leading zero); any other name is not found.
-//   A symbolic link $XDG_CONFIG_HOME/testrs232/ports/COMn (XDG_CONFIG_HOME
-//   defaulting to ~/.config) names the device; without one, COMn is
+//   A symbolic link $XDG_CONFIG_HOME/<program>/ports/COMn (XDG_CONFIG_HOME
+//   defaulting to ~/.config, <program> given by SetProgramName) names the
+//   device; without one, or before the program is named, COMn is
 //   /dev/ttyS<n-1>. A dangling link is not found, a looping one cannot be
 //   resolved. Nothing but a serial line (a character device of the tty
 //   class) is opened, and nothing is ever created or written at a port's
@@ -313,7 +315,7 @@ struct PortHolderInfo {
                         // (any process may name itself so)
   long uid = -1;        // its real user (/proc/<pid>/status); -1 when gone
   bool lock_file = false;  // its pid is in the device's live UUCP lock file
-  bool flock = false;      // it holds a lock on the device (/proc/locks)
+  bool kernel_lock = false;  // it holds a flock or POSIX lock on the device (/proc/locks)
   bool open = false;       // it has the device open (/proc/<pid>/fd)
 };
 
@@ -382,7 +384,8 @@ BOOL MapPort(unsigned number, const std::string& target, const PortMapEntryInfo*
 //   a link (left as it is); ERROR_ALREADY_EXISTS as for MapPort.
 BOOL UnmapPort(unsigned number, const PortMapEntryInfo* seen = nullptr);
 
-// The map's folder, $XDG_CONFIG_HOME/testrs232/ports; empty without a home.
+// The map's folder, $XDG_CONFIG_HOME/<program>/ports; empty without a home
+// or before SetProgramName.
 std::string PortMapFolder();
 
 // Whether the map's folder can be read.
@@ -407,5 +410,11 @@ std::vector<std::string> OtherPortMapEntries();
 
 // The n of every link COMn of ours in the map, in order, whatever n.
 std::vector<unsigned> MappedPorts();
+// SetProgramName
+//   The program's name, which the layer uses where the platform would use
+//   the product's: the port map's folder ($XDG_CONFIG_HOME/<name>/ports)
+//   and the temporary names beside the lock files. Set once, before the first port is named. Until then there is
+//   no port map, and temporary names take the process's own name.
+void SetProgramName(const std::string& name);
 
 }  // namespace win32

@@ -1,0 +1,32 @@
+// What the window keeps between two clicks: the line settings that the next
+// "OK" applies, the port it holds with the settings applied, and the last
+// frame received. One object, so that a fresh start is one Reset.
+#pragma once
+
+#include <string>
+
+#include "exchange/reception.h"
+#include "win32/win32.h"
+
+struct WindowState {
+  // The line settings. The numeric ones hold the communications API's own
+  // codes and go unchanged into the device-control block.
+  std::string Nom_port = "COM1";
+  DWORD Vitesse_ligne = 9600;                  // baud
+  BYTE Parite_ligne = NOPARITY;                // NOPARITY, ODDPARITY or EVENPARITY
+  BYTE Bits_ligne = 8;                         // 7 or 8
+  BYTE Stops_ligne = ONESTOPBIT;               // ONESTOPBIT or TWOSTOPBITS
+  std::string Protocole_ligne = "AUCUN PROTOCOLE";  // label of the flow control, for display only
+
+  // The port, and the settings applied to it.
+  HANDLE Port_com = nullptr;  // nullptr when no port is held
+  DCB Dcb_ligne = {};
+
+  // One read's bytes and a NUL, or the no-data text.
+  unsigned char Trame_recue[kFrameBytes + 1] = {};
+
+  // Back to a fresh start; a port held is closed.
+  void Reset();
+};
+
+extern WindowState State;
