@@ -1,6 +1,9 @@
 # make run: install what building and running need, build, start the window.
 # make test: the same and what the tests need, then every test, once as built
 # and once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# make test-hw PORTS="/dev/ttyUSB0 /dev/ttyUSB1": the exchange suite on two
+# real ports joined by a null-modem cable (PORTS=/dev/ttyUSB0: one port with
+# a loopback plug), ending with its table.
 # make deb: the Debian package, in $(DEB_OUT).
 BUILD ?= build
 SANITIZE_BUILD ?= $(BUILD)-sanitize
@@ -11,7 +14,7 @@ MAKEFLAGS += --no-print-directory
 TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 > 8 ? $(JOBS) * 2 : 8 )))
 PREFIX ?= /usr/local
 
-.PHONY: all deps deps-test deps-deb configure build run test test-plain test-sanitize bench demo install deb clean
+.PHONY: all deps deps-test deps-deb configure build run test test-plain test-sanitize test-hw bench demo install deb clean
 
 all: build
 
@@ -47,6 +50,11 @@ test-sanitize: deps-test
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTESTRS232_SANITIZE=ON --log-level=WARNING
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
+
+test-hw: deps-test
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON --log-level=WARNING
+	@cmake --build $(BUILD) -j $(JOBS) --target exchange_api_test exchange_window_test
+	scripts/test-hw $(BUILD) "$(PORTS)"
 
 # Figures against their targets.
 bench: deps-test build

@@ -325,7 +325,11 @@ std::string Bench::FarReceive(size_t count, int within_ms) const {
 }
 
 void Bench::FarDiscard() const {
-  if (far_fd_ >= 0) tcflush(far_fd_, TCIOFLUSH);
+  if (far_fd_ >= 0) {
+    tcflush(far_fd_, TCIOFLUSH);
+  } else {
+    tcflush(lines_fd_, TCIFLUSH);  // the terminal's, whichever descriptor asks
+  }
 }
 
 void Bench::FarFraming(const Line& line) const {

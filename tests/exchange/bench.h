@@ -70,7 +70,9 @@ class Bench {
   void FarSend(const std::string& bytes) const;
   // What came at the far end, until count bytes or the time is up.
   std::string FarReceive(size_t count, int within_ms) const;
-  void FarDiscard() const;  // what waits at the far end, dropped
+  // What waits at the far end, dropped; on a loopback plug, what came back
+  // to the port.
+  void FarDiscard() const;
   // The far end's framing and speed; nothing on a bench without framing.
   virtual void FarFraming(const Line& line) const;
   // The far end's DTR and RTS (the loopback plug: the port's own).

@@ -8,6 +8,9 @@
 #include <string>
 #include <thread>
 
+#include <QApplication>
+#include <QWindow>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include "exchange/reception.h"
@@ -16,6 +19,7 @@
 #include "tests/exchange/bench.h"
 #include "tests/exchange/report.h"
 #include "tests/support/operator.h"
+#include "vcl/testing.h"
 #include "ui/TestRS.h"
 
 namespace exchange_bench {
@@ -52,7 +56,19 @@ class Window : public testing::Test {
     std::memset(Trame_recue, 0, sizeof Trame_recue);
     form = std::make_unique<TTestRS232>(nullptr);
     form->LoadDescription(TTestRS232::Published());
-    as_operator::ShowForm(form.get());
+    Show();
+  }
+
+  // Shown and given the focus. Offscreen, as the operator's helpers do; on
+  // an X server without a window manager nobody activates a window, so it
+  // asks for the focus itself.
+  void Show() {
+    QWidget* window = WidgetOf(form.get());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->windowHandle()->requestActivate();
+    QApplication::setActiveWindow(window);
+    [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(window, 2000);
   }
 
   void TearDown() override {
@@ -88,7 +104,9 @@ class Window : public testing::Test {
   // given (UTF-8) is sent with a second click.
   void Send(const std::string& utf8) {
     Click(form->Emetteur);
-    TheBench().FarReceive(200, 100);
+    // The send returned once the bytes left; they arrive within a moment.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    TheBench().FarDiscard();
     as_operator::PasteIntoEdit(form->Chaine_a_emettre, utf8);
     Click(form->Emetteur);
   }
