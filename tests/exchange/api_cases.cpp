@@ -45,12 +45,23 @@ class NearPort {
   // Bytes written under a total time-out: the call returns once they left.
   DWORD Send(const std::string& bytes, DWORD bound_ms) {
     SetTimeouts(0, bound_ms);
+    return Write(bytes);
+  }
+  std::string Receive(size_t count, DWORD bound_ms) {
+    SetTimeouts(bound_ms, 0);
+    return Read(count);
+  }
+  // Total time-outs for both ways, for a write and a read at once.
+  void SetTimeouts(DWORD read_ms, DWORD write_ms) {
+    COMMTIMEOUTS timeouts{0, 0, read_ms, 0, write_ms};
+    ASSERT_TRUE(SetCommTimeouts(handle_, &timeouts));
+  }
+  DWORD Write(const std::string& bytes) {
     DWORD sent = 0;
     EXPECT_TRUE(WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &sent, nullptr)) << GetLastError();
     return sent;
   }
-  std::string Receive(size_t count, DWORD bound_ms) {
-    SetTimeouts(bound_ms, 0);
+  std::string Read(size_t count) {
     std::string bytes(count, '\0');
     DWORD got = 0;
     EXPECT_TRUE(ReadFile(handle_, bytes.data(), static_cast<DWORD>(count), &got, nullptr)) << GetLastError();
@@ -66,11 +77,6 @@ class NearPort {
   }
 
  private:
-  void SetTimeouts(DWORD read_ms, DWORD write_ms) {
-    COMMTIMEOUTS timeouts{0, 0, read_ms, 0, write_ms};
-    ASSERT_TRUE(SetCommTimeouts(handle_, &timeouts));
-  }
-
   DCB dcb_;
   HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
@@ -126,9 +132,10 @@ TEST(Pacing, HundredBytesAt1200TakeTheirTimeAndTheReadEndsWithTheLast) {
   const std::string frame = Frame(8);
 
   if (TheBench().Loopback()) {
+    port.SetTimeouts(Bound(line, 100), Bound(line, 100));
     const auto start = Clock::now();
-    std::thread sender([&] { port.Send(frame, Bound(line, 100)); });
-    const std::string back = port.Receive(100, Bound(line, 100));
+    std::thread sender([&] { port.Write(frame); });
+    const std::string back = port.Read(100);
     const int took = MsSince(start);
     sender.join();
     EXPECT_EQ(back, frame);
@@ -153,15 +160,6 @@ TEST(Pacing, HundredBytesAt1200TakeTheirTimeAndTheReadEndsWithTheLast) {
 
 // --- Modem lines: what each flow-control choice raises, at the far end -----
 
-struct FlowChoice {
-  const char* name;
-  DWORD dtr_control, rts_control;
-  bool xon_xoff;
-  bool dtr, rts;  // the lines it leaves raised
-};
-
-void PrintTo(const FlowChoice& choice, std::ostream* out) { *out << choice.name; }
-
 class ModemLines : public testing::TestWithParam<FlowChoice> {};
 
 // Null-modem: RTS is the far end's CTS, DTR its DSR and DCD (a loopback
@@ -175,24 +173,14 @@ TEST_P(ModemLines, TheChoicesDtrAndRtsAreTheFarEndsDsrDcdAndCts) {
   port.Dcb().fRtsControl = choice.rts_control;
   port.Dcb().fOutX = port.Dcb().fInX = choice.xon_xoff;
   ASSERT_TRUE(port.Apply()) << GetLastError();
-  // A USB adapter reports its lines when it next polls them.
-  Lines seen;
-  for (const auto start = Clock::now(); MsSince(start) < 500;) {
-    seen = TheBench().FarInputs();
-    if (seen.cts == choice.rts && seen.dsr == choice.dtr && seen.dcd == choice.dtr) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  const Lines seen = AwaitFarInputs(choice);
   EXPECT_EQ(seen.cts, choice.rts) << "CTS";
   EXPECT_EQ(seen.dsr, choice.dtr) << "DSR";
   EXPECT_EQ(seen.dcd, choice.dtr) << "DCD";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WindowChoices, ModemLines,
-    testing::Values(FlowChoice{"Aucun", DTR_CONTROL_DISABLE, RTS_CONTROL_DISABLE, false, false, false},
-                    FlowChoice{"RtsCtsDtrDsr", DTR_CONTROL_ENABLE, RTS_CONTROL_ENABLE, false, true, true},
-                    FlowChoice{"XonXoff", DTR_CONTROL_ENABLE, RTS_CONTROL_ENABLE, true, true, true}),
-    [](const testing::TestParamInfo<FlowChoice>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(WindowChoices, ModemLines, testing::ValuesIn(FlowChoices()),
+                         [](const testing::TestParamInfo<FlowChoice>& info) { return std::string(info.param.name); });
 
 // --- Flow control on the wire: output held, then resumed, nothing lost ------
 

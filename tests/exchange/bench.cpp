@@ -397,6 +397,27 @@ std::vector<Line> WindowLines() {
   return lines;
 }
 
+void PrintTo(const FlowChoice& choice, std::ostream* out) { *out << choice.name; }
+
+// "RTS/CTS et DTR/DSR" raises the lines rather than asking for a handshake;
+// XON/XOFF leaves them as BuildCommDCBA sets them, raised.
+std::vector<FlowChoice> FlowChoices() {
+  return {FlowChoice{"Aucun", 0, DTR_CONTROL_DISABLE, RTS_CONTROL_DISABLE, false, false, false},
+          FlowChoice{"RtsCtsDtrDsr", 1, DTR_CONTROL_ENABLE, RTS_CONTROL_ENABLE, false, true, true},
+          FlowChoice{"XonXoff", 2, DTR_CONTROL_ENABLE, RTS_CONTROL_ENABLE, true, true, true}};
+}
+
+Lines AwaitFarInputs(const FlowChoice& choice) {
+  Lines seen;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  do {
+    seen = TheBench().FarInputs();
+    if (seen.cts == choice.rts && seen.dsr == choice.dtr && seen.dcd == choice.dtr) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  } while (std::chrono::steady_clock::now() < end);
+  return seen;
+}
+
 void PrintTo(const Mismatch& mismatch, std::ostream* out) { *out << mismatch.name; }
 
 std::vector<Mismatch> Mismatches() {

@@ -113,6 +113,22 @@ void PrintTo(const Line& line, std::ostream* out);
 // 1/2 stop bits.
 std::vector<Line> WindowLines();
 
+// A flow-control choice of the window, as its block says it, and the
+// lines it leaves raised.
+struct FlowChoice {
+  const char* name;
+  int item;  // in the window's Conf_protocole group
+  DWORD dtr_control, rts_control;
+  bool xon_xoff;
+  bool dtr, rts;
+};
+void PrintTo(const FlowChoice& choice, std::ostream* out);
+std::vector<FlowChoice> FlowChoices();
+// The far end's inputs once they show the choice's lines (RTS as CTS, DTR
+// as DSR and DCD), or as they are after 500 ms: a USB adapter reports its
+// lines when it next polls them.
+Lines AwaitFarInputs(const FlowChoice& choice);
+
 // The port and its far end on lines that do not agree.
 struct Mismatch {
   const char* name;

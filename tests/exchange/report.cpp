@@ -3,6 +3,7 @@
 #include <sys/utsname.h>
 
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -43,8 +44,12 @@ class Rows : public testing::EmptyTestEventListener {
     std::ostringstream out;
     utsname system{};
     uname(&system);
-    out << "Bench: " << TheBench().Name() << "\n\nAdapters:\n";
-    for (const std::string& adapter : TheBench().Adapters()) out << "- " << adapter << "\n";
+    try {
+      out << "Bench: " << TheBench().Name() << "\n\nAdapters:\n";
+      for (const std::string& adapter : TheBench().Adapters()) out << "- " << adapter << "\n";
+    } catch (const std::exception& error) {
+      out << "Bench: none, " << error.what() << "\n";
+    }
     out << "\nKernel: " << system.sysname << " " << system.release << " " << system.machine << "\n\n"
         << "| tier | case | result | why |\n|---|---|---|---|\n";
     return out.str();

@@ -29,7 +29,7 @@ using as_operator::Click;
 using Clock = std::chrono::steady_clock;
 [[maybe_unused]] const bool reported = (ReportTo("window"), true);
 
-constexpr char kXoff = 0x13;
+constexpr char kXoff = 0x13, kXon = 0x11;
 constexpr int kFrameWaitMs = 5000;  // what "RECEPTEUR" waits at most
 constexpr int kFlowNone = 0, kFlowXonXoff = 2;  // Conf_protocole's items
 
@@ -168,6 +168,45 @@ TEST_F(Window, RecepteurAt1200EndsWithinAFewMsOfTheHundredthByte) {
   EXPECT_EQ(Shown(), Utf8(frame));
   EXPECT_GE(took, FrameMs(line, 100)) << "833 ms on the wire";
   EXPECT_LE(took, FrameMs(line, 100) + AfterLastByteMs(line)) << "after the last byte";
+}
+
+// --- Flow control: the lines of each choice, XON/XOFF on the wire ----------
+
+class WindowModemLines : public Window, public testing::WithParamInterface<FlowChoice> {};
+
+TEST_P(WindowModemLines, OkRaisesTheChoicesLinesAtTheFarEnd) {
+  REQUIRE_BENCH(kModemLines);
+  const FlowChoice choice = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Open(Line{CBR_9600, 8, NOPARITY, ONESTOPBIT}, Line{CBR_9600, 8, NOPARITY, ONESTOPBIT},
+                               choice.item));
+  const Lines seen = AwaitFarInputs(choice);
+  EXPECT_EQ(seen.cts, choice.rts) << "CTS";
+  EXPECT_EQ(seen.dsr, choice.dtr) << "DSR";
+  EXPECT_EQ(seen.dcd, choice.dtr) << "DCD";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowChoices, WindowModemLines, testing::ValuesIn(FlowChoices()),
+                         [](const testing::TestParamInfo<FlowChoice>& info) { return std::string(info.param.name); });
+
+// The far end holds the send with XOFF and lets it go with XON while
+// "EMETTEUR" waits: the whole frame comes, and no message.
+TEST_F(Window, EmetteurHeldByXoffGoesOnAtXonNothingLost) {
+  REQUIRE_BENCH(kTwoEnds);
+  const Line line{CBR_9600, 8, NOPARITY, ONESTOPBIT};
+  ASSERT_NO_FATAL_FAILURE(Open(line, line, kFlowXonXoff));
+  TheBench().FarSend(std::string(1, kXoff));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::string held;
+  std::thread far_end([&held] {
+    held = TheBench().FarReceive(100, 500);
+    TheBench().FarSend(std::string(1, kXon));
+  });
+  Click(form->Emetteur);
+  far_end.join();
+  const std::string frame = "Tapez ici votre chaine \xE0 \xE9mettre\r";
+  EXPECT_LT(held.size(), frame.size()) << "the send was not held";
+  EXPECT_EQ(held + TheBench().FarReceive(frame.size() - held.size(), 2000), frame);
+  EXPECT_TRUE(messages.Messages().empty()) << LastMessage();
 }
 
 // --- Mismatched lines: other bytes, within the reception's time -------------
