@@ -3,24 +3,14 @@
 // of the bench (tests/exchange/bench.h). Offscreen in make test; under a
 // real X server (Xvfb) in make test-hw.
 #include <chrono>
-#include <cstring>
-#include <memory>
 #include <string>
 #include <thread>
 
-#include <QApplication>
-#include <QWindow>
-#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
-#include "exchange/reception.h"
-#include "serial/line_settings.h"
-#include "serial/port.h"
 #include "tests/exchange/bench.h"
 #include "tests/exchange/report.h"
-#include "tests/support/operator.h"
-#include "vcl/testing.h"
-#include "ui/TestRS.h"
+#include "tests/system/window_fixture.h"
 
 namespace exchange_bench {
 namespace {
@@ -39,42 +29,13 @@ int MsSince(Clock::time_point start) {
 
 std::string Utf8(const std::string& cp1252) { return AnsiString(cp1252).ToUtf8(); }
 
-class Window : public testing::Test {
+// The window as the system tests have it, with COM1 on the bench's port.
+class Window : public WindowTest {
  protected:
-  static void SetUpTestSuite() { Application->Initialize(); }
-
   void SetUp() override {
     TheBench();
-    std::strcpy(Nom_port, "COM1");
-    Vitesse_ligne = 9600;
-    Parite_ligne = NOPARITY;
-    Bits_ligne = 8;
-    Stops_ligne = ONESTOPBIT;
-    std::strcpy(Protocole_ligne, "AUCUN PROTOCOLE");
-    Port_com = nullptr;
-    Dcb_ligne = DCB{};
-    std::memset(Trame_recue, 0, sizeof Trame_recue);
-    form = std::make_unique<TTestRS232>(nullptr);
-    form->LoadDescription(TTestRS232::Published());
-    Show();
-  }
-
-  // Shown and given the focus. Offscreen, as the operator's helpers do; on
-  // an X server without a window manager nobody activates a window, so it
-  // asks for the focus itself.
-  void Show() {
-    QWidget* window = WidgetOf(form.get());
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    window->windowHandle()->requestActivate();
-    QApplication::setActiveWindow(window);
-    [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(window, 2000);
-  }
-
-  void TearDown() override {
-    if (Port_com != nullptr) CloseHandle(Port_com);
-    Port_com = nullptr;
-    form.reset();
+    WindowTest::SetUp();
+    ports.Map(1, TheBench().NearDevice());
   }
 
   // The operator's choices for a line, then "OK"; the far end on the line
@@ -88,7 +49,7 @@ class Window : public testing::Test {
     as_operator::ClickRadioItem(form->Conf_nbstops, line.stop == TWOSTOPBITS ? 1 : 0);
     as_operator::ClickRadioItem(form->Conf_protocole, flow);
     Click(form->OK_init);
-    ASSERT_EQ(form->Init_faite->State(), cbChecked) << (messages.Messages().empty() ? "" : messages.Messages().back());
+    ASSERT_EQ(form->Init_faite->State(), cbChecked) << LastMessage();
     TheBench().FarFraming(far);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     TheBench().FarDiscard();
@@ -113,9 +74,6 @@ class Window : public testing::Test {
   std::string Shown() { return as_operator::EditText(form->Chaine_recue); }
   std::string Count() { return as_operator::EditText(form->Nbre_car_lus); }
   std::string LastMessage() { return messages.Messages().empty() ? "" : messages.Messages().back(); }
-
-  MessageCatcher messages;
-  std::unique_ptr<TTestRS232> form;
 };
 
 // --- Every line the window offers: a frame each way, byte for byte ---------
