@@ -22,6 +22,8 @@ using Clock = std::chrono::steady_clock;
 constexpr char kXoff = 0x13, kXon = 0x11;
 constexpr int kFrameWaitMs = 5000;  // what "RECEPTEUR" waits at most
 constexpr int kFlowNone = 0, kFlowXonXoff = 2;  // Conf_protocole's items
+// What the send box holds at start, as it goes on the line.
+const std::string kInitialText = "Tapez ici votre chaine \xE0 \xE9mettre\r";
 
 int MsSince(Clock::time_point start) {
   return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
@@ -42,6 +44,7 @@ class Window : public WindowTest {
   // given (the same one unless a mismatch is wanted), nothing waiting.
   void Open(const Line& line, int flow = kFlowNone) { Open(line, line, flow); }
   void Open(const Line& line, const Line& far, int flow) {
+    line_ = line;
     const int speed = line.baud == 9600 ? 0 : line.baud == 4800 ? 1 : line.baud == 2400 ? 2 : 3;
     as_operator::ClickRadioItem(form->Conf_vitesse, speed);
     as_operator::ClickRadioItem(form->Conf_parite, line.parity == NOPARITY ? 0 : line.parity == EVENPARITY ? 1 : 2);
@@ -65,15 +68,21 @@ class Window : public WindowTest {
   // given (UTF-8) is sent with a second click.
   void Send(const std::string& utf8) {
     Click(form->Emetteur);
-    // The send returned once the bytes left; they arrive within a moment.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    TheBench().FarDiscard();
+    if (TheBench().Loopback()) {
+      // The send returned once the bytes left; they are back within a moment.
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      TheBench().FarDiscard();
+    } else {
+      TheBench().FarReceive(kInitialText.size(), 2 * FrameMs(line_, kInitialText.size()) + 200);
+    }
     as_operator::PasteIntoEdit(form->Chaine_a_emettre, utf8);
     Click(form->Emetteur);
   }
   std::string Shown() { return as_operator::EditText(form->Chaine_recue); }
   std::string Count() { return as_operator::EditText(form->Nbre_car_lus); }
   std::string LastMessage() { return messages.Messages().empty() ? "" : messages.Messages().back(); }
+
+  Line line_{CBR_9600, 8, NOPARITY, ONESTOPBIT};  // the port's, at the last "OK"
 };
 
 // --- Every line the window offers: a frame each way, byte for byte ---------
@@ -161,9 +170,8 @@ TEST_F(Window, EmetteurHeldByXoffGoesOnAtXonNothingLost) {
   });
   Click(form->Emetteur);
   far_end.join();
-  const std::string frame = "Tapez ici votre chaine \xE0 \xE9mettre\r";
-  EXPECT_LT(held.size(), frame.size()) << "the send was not held";
-  EXPECT_EQ(held + TheBench().FarReceive(frame.size() - held.size(), 2000), frame);
+  EXPECT_LT(held.size(), kInitialText.size()) << "the send was not held";
+  EXPECT_EQ(held + TheBench().FarReceive(kInitialText.size() - held.size(), 2000), kInitialText);
   EXPECT_TRUE(messages.Messages().empty()) << LastMessage();
 }
 
