@@ -34,11 +34,13 @@ std::string Utf8(const std::string& cp1252) { return AnsiString(cp1252).ToUtf8()
 // The window as the system tests have it, with COM1 on the bench's port.
 class Window : public WindowTest {
  protected:
-  void SetUp() override {
+  // The bench first: its own port map is then the one the fixture's
+  // replaces for each case.
+  static void SetUpTestSuite() {
     TheBench();
-    WindowTest::SetUp();
-    ports.Map(1, TheBench().NearDevice());
+    WindowTest::SetUpTestSuite();
   }
+  void BeforeTheWindow() override { ports.Map(1, TheBench().NearDevice()); }
 
   // The operator's choices for a line, then "OK"; the far end on the line
   // given (the same one unless a mismatch is wanted), nothing waiting.
