@@ -8,6 +8,7 @@
 BUILD ?= build
 SANITIZE_BUILD ?= $(BUILD)-sanitize
 DEB_OUT ?= $(BUILD)-deb
+HW_BUILD ?= $(BUILD)-hw
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 # Most tests wait on a line or a window, not on the processor.
@@ -51,10 +52,14 @@ test-sanitize: deps-test
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
 
-test-hw: deps-test
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON --log-level=WARNING
-	@cmake --build $(BUILD) -j $(JOBS) --target exchange_api_test exchange_window_test
-	scripts/test-hw $(BUILD) "$(PORTS)"
+# The exchange suite alone, in a tree of its own without the tiers that need
+# QEMU or the peers.
+test-hw:
+	@scripts/deps hw
+	@cmake -S . -B $(HW_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DTESTRS232_FAST_TESTS_ONLY=ON \
+	  --log-level=WARNING
+	@cmake --build $(HW_BUILD) -j $(JOBS) --target exchange_api_test exchange_window_test
+	scripts/test-hw $(HW_BUILD) "$(PORTS)"
 
 # Figures against their targets.
 bench: deps-test build
@@ -72,4 +77,4 @@ deb: deps-deb
 	scripts/deb $(DEB_OUT)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(DEB_OUT)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(DEB_OUT) $(HW_BUILD)
