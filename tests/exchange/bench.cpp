@@ -131,6 +131,13 @@ class PortMap {
   std::string directory_;
 };
 
+std::string PseudoTerminalMissing(Need need) {
+  if (need == kModemLines) return "a pseudo-terminal has no modem lines";
+  if (need == kRealFraming) return "a pseudo-terminal drops parity and data bits: no bits on a wire";
+  if (need == kPacing) return "a pseudo-terminal passes bytes at once, at no baud rate";
+  return "";
+}
+
 // A pair made here: the slave is the port, the master the far end. The two
 // share one termios, which the port sets alone.
 class PseudoTerminalBench : public Bench {
@@ -150,16 +157,14 @@ class PseudoTerminalBench : public Bench {
   std::string Name() const override { return "pseudo-terminal pair"; }
   std::vector<std::string> Adapters() const override { return {Describe(near_device_) + ", far end its master"}; }
   std::string Missing(Need need) const override {
-    switch (need) {
-      case kTwoEnds: return "";
-      case kModemLines: return "a pseudo-terminal has no modem lines";
-      case kRealFraming: return "a pseudo-terminal drops parity and data bits: no bits on a wire";
-      case kPacing: return "a pseudo-terminal passes bytes at once, at no baud rate";
-      case kUnplug: return "no USB adapter (the system tests hang a pseudo-terminal up)";
-    }
-    return "unknown need";
+    if (need == kUnplug) return "no USB adapter (the system tests hang a pseudo-terminal up)";
+    return PseudoTerminalMissing(need);
   }
   void FarFraming(const Line&) const override {}
+  ~PseudoTerminalBench() override {
+    close(far_fd_);
+    close(slave_);
+  }
 
  private:
   int slave_ = -1;  // kept open so that the pair stays up between opens
@@ -196,11 +201,7 @@ class DeviceBench : public Bench {
   }
   std::string Missing(Need need) const override {
     if (need == kTwoEnds) return devices_.size() > 1 ? "" : "one port with a loopback plug: no far end of its own";
-    if (pseudo_) {
-      if (need == kModemLines) return "a pseudo-terminal has no modem lines";
-      if (need == kRealFraming) return "a pseudo-terminal drops parity and data bits: no bits on a wire";
-      if (need == kPacing) return "a pseudo-terminal passes bytes at once, at no baud rate";
-    }
+    if (pseudo_ && !PseudoTerminalMissing(need).empty()) return PseudoTerminalMissing(need);
     if (emulated_) {
       if (need == kModemLines) return "the emulated UARTs hold CTS, DSR and DCD high, whatever the far end does";
       if (need == kRealFraming) return "the emulated UART hands whole bytes on: no parity bit, no word length";
@@ -215,13 +216,22 @@ class DeviceBench : public Bench {
     return "";
   }
 
+  ~DeviceBench() override { close(lines_fd_); }
+
+  // A descriptor left open on a device gone keeps its number taken: the
+  // adapter would come back under another name.
   bool Unplug() const override {
     if (access(power_.c_str(), W_OK) == 0) {
       std::ofstream(power_) << "1";
     } else {
       std::cerr << "\n>>> Unplug " << near_device_ << " now.\n" << std::flush;
     }
-    return WaitFor(false, 10);
+    const bool gone = WaitFor(false, 10);
+    if (gone && Loopback()) {
+      close(lines_fd_);
+      lines_fd_ = -1;
+    }
+    return gone;
   }
   bool Replug() const override {
     if (access(power_.c_str(), W_OK) == 0) {
@@ -232,6 +242,7 @@ class DeviceBench : public Bench {
     // udev gives the node its group a little after it appears.
     const bool back = WaitFor(true, 30);
     std::this_thread::sleep_for(std::chrono::seconds(1));
+    if (back && lines_fd_ < 0) lines_fd_ = OpenInstrument(near_device_);
     return back;
   }
 

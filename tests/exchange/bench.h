@@ -84,13 +84,14 @@ class Bench {
 
   // Takes the near device away (power off its USB port, or the operator
   // pulls it) and brings it back; false when it did not go or come back.
+  // The port must be closed before it comes back.
   virtual bool Unplug() const { return false; }
   virtual bool Replug() const { return false; }
 
  protected:
   std::string near_device_;
   int far_fd_ = -1;    // the far end's descriptor; -1 on a loopback plug
-  int lines_fd_ = -1;  // where the far end's lines are read and set
+  mutable int lines_fd_ = -1;  // where the far end's lines are read and set
 };
 
 const Bench& TheBench();

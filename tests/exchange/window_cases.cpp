@@ -204,6 +204,9 @@ class WindowUnplug : public Window {
  protected:
   void TearDown() override {
     if (unplugged_) {
+      // The dead handle first, or the adapter comes back under another name.
+      CloseHandle(Port_com);
+      Port_com = nullptr;
       EXPECT_TRUE(TheBench().Replug()) << TheBench().NearDevice() << " did not come back";
     }
     Window::TearDown();
