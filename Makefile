@@ -55,6 +55,7 @@ test-sanitize: deps-test
 # The exchange suite alone, in a tree of its own without the tiers that need
 # QEMU or the peers.
 test-hw:
+	@[ -n "$(PORTS)" ] || { echo 'make test-hw PORTS="/dev/ttyUSB0 /dev/ttyUSB1" (a null-modem cable) or PORTS=/dev/ttyUSB0 (a loopback plug)' >&2; exit 2; }
 	@scripts/deps hw
 	@cmake -S . -B $(HW_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DTESTRS232_FAST_TESTS_ONLY=ON \
 	  --log-level=WARNING
