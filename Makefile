@@ -1,18 +1,22 @@
 # make run: install what building and running need, build, start the window.
 # make test: the same and what the tests need, then every test, once as built
 # and once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# make test-hw PORTS="/dev/ttyUSB0 /dev/ttyUSB1": the exchange suite on two
+# real ports joined by a null-modem cable (PORTS=/dev/ttyUSB0: one port with
+# a loopback plug), ending with its table.
 # make deb: the Debian package, in $(DEB_OUT).
 # make format: the C++ sources formatted as .clang-format says.
 BUILD ?= build
 SANITIZE_BUILD ?= $(BUILD)-sanitize
 DEB_OUT ?= $(BUILD)-deb
+HW_BUILD ?= $(BUILD)-hw
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 # Most tests wait on a line or a window, not on the processor.
 TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 > 8 ? $(JOBS) * 2 : 8 )))
 PREFIX ?= /usr/local
 
-.PHONY: all deps deps-test deps-deb configure build run test test-plain test-sanitize bench demo install deb format clean
+.PHONY: all deps deps-test deps-deb configure build run test test-plain test-sanitize test-hw bench demo install deb format clean
 
 all: build
 
@@ -49,6 +53,16 @@ test-sanitize: deps-test
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
 
+# The exchange suite alone, in a tree of its own without the tiers that need
+# QEMU or the peers.
+test-hw:
+	@[ -n "$(PORTS)" ] || { echo 'make test-hw PORTS="/dev/ttyUSB0 /dev/ttyUSB1" (a null-modem cable) or PORTS=/dev/ttyUSB0 (a loopback plug)' >&2; exit 2; }
+	@scripts/deps hw
+	@cmake -S . -B $(HW_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DTESTRS232_FAST_TESTS_ONLY=ON \
+	  --log-level=WARNING
+	@cmake --build $(HW_BUILD) -j $(JOBS) --target exchange_api_test exchange_window_test
+	scripts/test-hw $(HW_BUILD) "$(PORTS)"
+
 # Figures against their targets.
 bench: deps-test build
 	bench/run $(BUILD)
@@ -68,4 +82,4 @@ format:
 	scripts/format
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(DEB_OUT)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(DEB_OUT) $(HW_BUILD)

@@ -7,6 +7,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QStyle>
+#include <QWindow>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -52,6 +53,8 @@ void ShowForm(TForm* form) {
   QWidget* window = WidgetOf(form);
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  // Asked for, as no window manager gives it on a bare X server.
+  window->windowHandle()->requestActivate();
   QApplication::setActiveWindow(window);
   ASSERT_TRUE(QTest::qWaitForWindowActive(window));
 }
