@@ -2,12 +2,14 @@
 
 #include <QCoreApplication>
 
+#include "accessible.h"
 #include "form_widget.h"
 #include "widget_access.h"
 #include "cp1252.h"
 
 TForm::TForm(TComponent* Owner) : TControl(Owner, new vcl::FormWidget) {
   auto* window = static_cast<vcl::FormWidget*>(Widget());
+  vcl::InstallAccessibleInterfaces();
   window->setAutoFillBackground(true);
   window->on_closed = [this] {
     // Closing the main window ends the message loop.
