@@ -10,6 +10,7 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 import warnings
 
 from operator_input import wait_until
@@ -45,17 +46,33 @@ class Bus:
         for tool in (LAUNCHER, REGISTRY):
             if not os.access(tool, os.X_OK):
                 raise RuntimeError("missing %s (scripts/deps test installs at-spi2-core)" % tool)
+        from gi.repository import Gio
+        self.session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
         self.processes = []
+        # The bus's socket goes into the runtime folder, by a name that is
+        # the same for every bus without a display: each test's its own.
+        self.runtime = tempfile.mkdtemp(prefix="testrs232-a11y-")
+        os.chmod(self.runtime, 0o700)
+        # In this order, each on the bus before the next: a registry that
+        # comes first has D-Bus start a second bus of its own.
         self._start([LAUNCHER, "--launch-immediately"])
+        wait_until(lambda: self._owned("org.a11y.Bus"), 30, "the accessibility bus")
         self._start([REGISTRY])
         import pyatspi  # noqa: E402 (needs the session's bus address)
         from gi.repository import Atspi
         self.pyatspi = pyatspi
         self.Atspi = Atspi
-        wait_until(self._registry_answers, 15, "the accessibility registry")
+        wait_until(self._registry_answers, 30, "the accessibility registry")
+
+    def _owned(self, name):
+        from gi.repository import GLib
+        reply = self.session.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                       "NameHasOwner", GLib.Variant("(s)", (name,)), None, 0, 5000, None)
+        return reply.unpack()[0]
 
     def _start(self, argv):
-        self.processes.append(subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+        self.processes.append(subprocess.Popen(argv, env=dict(os.environ, XDG_RUNTIME_DIR=self.runtime),
+                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                                start_new_session=True))
 
     def _registry_answers(self):
@@ -66,7 +83,15 @@ class Bus:
 
     def application(self, pid, timeout=20):
         """The program of this pid as the bus shows it."""
+        from gi.repository import GLib
+        context = GLib.MainContext.default()
+
         def found():
+            # The client library learns of programs joining the registry by
+            # signals, which only its main loop takes in: nothing else here
+            # runs that loop.
+            while context.pending():
+                context.iteration(False)
             desktop = self.pyatspi.Registry.getDesktop(0)
             for i in range(desktop.childCount):
                 app = desktop.getChildAtIndex(i)
@@ -90,6 +115,7 @@ class Bus:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
+        shutil.rmtree(self.runtime, ignore_errors=True)
 
 
 class Application:

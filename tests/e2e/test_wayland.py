@@ -34,6 +34,12 @@ class Wayland(Session):
         self.addCleanup(self.log.close)
         env = self.weston.environment(QT_QPA_PLATFORM="wayland", XDG_CONFIG_HOME=self.home,
                                       LANG="C.UTF-8", LC_ALL="C.UTF-8", **PROGRAM_ENV)
+        if os.environ.get("TESTRS232_SANITIZED") == "1":
+            # Qt's Wayland plugin brings up Mesa's EGL for a window it then
+            # draws in shared memory; Mesa's code keeps no frame pointers,
+            # so LeakSanitizer cannot tell its allocations from ours. The
+            # window is drawn the same without it.
+            env["QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"] = "none"
         process = subprocess.Popen([binary()], env=env, stdout=self.log, stderr=subprocess.STDOUT,
                                    start_new_session=True)
         self.addCleanup(self._end, process)
