@@ -1,6 +1,7 @@
 #include "serial/port.h"
 
 #include "serial/line_settings.h"
+#include "serial/port_list.h"
 #include "serial/port_messages.h"
 #include "ui/TestRS.h"
 
@@ -28,6 +29,8 @@ void TTestRS232::OK_initClick(TObject*) {
     CloseHandle(Port_com);
     Port_com = nullptr;
   }
+  // An adapter plugged in since may take the port picked.
+  ResolvePortList(*this);
 
   HANDLE port = CreateFileA(Nom_port, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (port == INVALID_HANDLE_VALUE) {
