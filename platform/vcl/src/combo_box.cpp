@@ -96,7 +96,6 @@ TComboBox::TComboBox(TComponent* Owner) : TControl(Owner, new vcl::ComboWidget) 
   });
 }
 
-
 TComboBox::~TComboBox() { items_.Changed = nullptr; }
 
 void TComboBox::Rebuild() {
@@ -157,8 +156,10 @@ AnsiString TComboBox::ItemHint(int index) const {
 }
 
 void TComboBox::ShowItemHint(int index) {
-  QComboBox* combo = ComboOf(Widget());
+  vcl::ComboWidget* combo = ComboOf(Widget());
   if (combo == nullptr || index >= combo->count()) return;
+  // A change of the chosen item's data sets the text again: no event.
+  const FromCode own(combo);
   const AnsiString hint = ItemHint(index);
   const QVariant text = hint.IsEmpty() ? QVariant() : QVariant(vcl::ToQString(hint));
   combo->setItemData(index, text, Qt::ToolTipRole);
