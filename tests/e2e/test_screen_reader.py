@@ -151,6 +151,8 @@ class ScreenReader(Session):
         # Unnamed: only the port box's own list and text field, which the
         # box's name covers.
         self.assertEqual([role for role, name, _ in seen if not name], ["list", "text"])
+        # Each port of the list says what is behind it, as its tooltip does.
+        self.assertEqual([bool(description) for role, _, description in seen if role == "list item"], [True] * 4)
         for role, name in [("combo box", "Choix COM"), ("check box", "Initialisation ?"),
                            ("text", "Trame reçue (fin par return)"), ("text", "EMETTEUR")]:
             self.assertIn(role, [r for r, n, _ in seen if n == name])
