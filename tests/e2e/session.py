@@ -39,8 +39,9 @@ class Session(unittest.TestCase):
         self.addCleanup(self.x.close)
         self.addCleanup(shutil.rmtree, self.home, True)
 
-    def start(self):
-        self.program = Program(binary(), self.x, self.home, os.path.join(self.artefacts, "testrs232.log"))
+    def start(self, **more_env):
+        self.program = Program(binary(), self.x, self.home, os.path.join(self.artefacts, "testrs232.log"),
+                               **more_env)
         self.addCleanup(self.program.stop)
         return self.program
 

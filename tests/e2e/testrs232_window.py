@@ -209,11 +209,11 @@ class Window:
 class Program(Window):
     """One run of testrs232 under a test's X server, with its own port map."""
 
-    def __init__(self, binary, xserver, config_home, log_path):
+    def __init__(self, binary, xserver, config_home, log_path, **more_env):
         operator = Operator(xserver)
         self.log = open(log_path, "wb")
         env = xserver.environment(QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=config_home,
-                                  XDG_RUNTIME_DIR=config_home, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+                                  XDG_RUNTIME_DIR=config_home, LANG="C.UTF-8", LC_ALL="C.UTF-8", **more_env)
         self.process = subprocess.Popen([binary], env=env, stdout=self.log, stderr=subprocess.STDOUT,
                                         start_new_session=True)
         window = wait_until(lambda: self._main_window(operator), 20, "the main window")

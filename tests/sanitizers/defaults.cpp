@@ -17,6 +17,9 @@ const char* __lsan_default_suppressions() {
       // libdbus: under the xcb platform Qt opens a D-Bus connection
       // (accessibility, desktop theme) that libdbus keeps until the process
       // ends.
-      "leak:libdbus-1.so\n";
+      "leak:libdbus-1.so\n"
+      // libwayland-client: the proxies Qt's Wayland plugin makes for the
+      // compositor's globals, which it does not destroy at exit.
+      "leak:libwayland-client.so\n";
 }
 }

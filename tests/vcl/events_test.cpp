@@ -1,11 +1,13 @@
-// Events come from the operator's actions only: each kind of control, set
-// from code and acted on by the operator.
+// Events come from the operator's actions and from outside the program (an
+// assistive tool), never from code: each kind of control, set from code,
+// acted on by the operator and by a screen reader's actions.
 #include <gtest/gtest.h>
 
 #include <ostream>
 
 #include <functional>
 
+#include "tests/support/assistive_tool.h"
 #include "tests/vcl/form_fixture.h"
 
 namespace {
@@ -49,6 +51,9 @@ TEST_P(Events, EachActionRaisesWhatItShould) {
 }
 
 using namespace as_operator;
+namespace tool = as_assistive_tool;
+const QString kPress = QAccessibleActionInterface::pressAction();
+const QString kToggle = QAccessibleActionInterface::toggleAction();
 
 INSTANTIATE_TEST_SUITE_P(
     FromCodeAndFromTheOperator, Events,
@@ -96,6 +101,30 @@ INSTANTIATE_TEST_SUITE_P(
         // Choosing the item already chosen is a choice too.
         EventCase{"ClickChosenRadioItem", [](TTestForm& f) { ClickRadioItem(f.Group, 2); }, {0, 0, 0, 1}},
         EventCase{"SpaceOnChosenRadioItem", [](TTestForm& f) { PressRadioKey(f.Group, Qt::Key_Space); }, {0, 0, 0, 1}},
+        // Enter on a focused button presses it, as Space does; Enter in an
+        // edit presses nothing.
+        EventCase{"EnterOnButton", [](TTestForm& f) { PressKey(f.Press, Qt::Key_Return); }, {1, 0, 0, 0}},
+        EventCase{"KeypadEnterOnButton", [](TTestForm& f) { PressKey(f.Press, Qt::Key_Enter); }, {1, 0, 0, 0}},
+        EventCase{"EnterInEdit", [](TTestForm& f) { PressKey(f.Entry, Qt::Key_Return); }, {0, 0, 0, 0}},
+        EventCase{"KeypadEnterInEdit", [](TTestForm& f) { PressKey(f.Entry, Qt::Key_Enter); }, {0, 0, 0, 0}},
+        // A screen reader's actions: one event each, however the state
+        // changes (a "Press" clicks; a "Toggle" changes the state alone).
+        EventCase{"PressActionOnButton", [](TTestForm& f) { tool::DoAction(WidgetOf(f.Press), kPress); }, {1, 0, 0, 0}},
+        EventCase{"ToggleActionOnCheckBox", [](TTestForm& f) { tool::DoAction(WidgetOf(f.Tick), kToggle); }, {0, 1, 0, 0}},
+        EventCase{"ToggleActionOnOtherRadioItem", [](TTestForm& f) { tool::ToggleRadioItem(f.Group, 0); }, {0, 0, 0, 1}},
+        // The chosen item cannot be unchecked: its state stays, nothing is chosen.
+        EventCase{"ToggleActionOnChosenRadioItem", [](TTestForm& f) { tool::ToggleRadioItem(f.Group, 2); }, {0, 0, 0, 0}},
+        EventCase{"ToggleActionOnListItem", [](TTestForm& f) { tool::ToggleListItem(f.Choice, 0); }, {0, 0, 1, 0}},
+        EventCase{"TextOfComboSetByTool", [](TTestForm& f) { tool::SetComboText(f.Choice, "côté"); }, {0, 0, 1, 0}},
+        EventCase{"TextOfEditSetByTool", [](TTestForm& f) { tool::SetTextContents(WidgetOf(f.Entry), "x"); }, {0, 0, 0, 0}},
+        EventCase{"ToggleActionOnDisabledCheckBox", [](TTestForm& f) {
+                    f.Tick->SetEnabled(false);
+                    tool::DoAction(WidgetOf(f.Tick), kToggle);
+                  }, {0, 0, 0, 0}},
+        EventCase{"ToggleActionOnListItemOfDisabledCombo", [](TTestForm& f) {
+                    f.Choice->SetEnabled(false);
+                    tool::ToggleListItem(f.Choice, 0);
+                  }, {0, 0, 0, 0}},
         // A disabled control takes no click.
         EventCase{"ClickOnDisabledButton", [](TTestForm& f) {
                     f.Press->SetEnabled(false);
@@ -106,6 +135,34 @@ INSTANTIATE_TEST_SUITE_P(
                     Click(f.Tick);
                   }, {0, 0, 0, 0}}),
     [](const ::testing::TestParamInfo<EventCase>& info) { return std::string(info.param.name); });
+
+// What the handlers read after a screen reader's change is what the
+// control shows.
+TEST_F(Events, AfterAToolsChangeTheControlsSayWhatTheyShow) {
+  tool::ToggleRadioItem(form->Group, 0);
+  EXPECT_EQ(form->Group->ItemIndex(), 0);
+  tool::DoAction(WidgetOf(form->Tick), kToggle);
+  EXPECT_EQ(form->Tick->State(), cbUnchecked);
+  tool::ToggleListItem(form->Choice, 2);
+  EXPECT_EQ(form->Choice->ItemIndex(), 2);
+  EXPECT_EQ(form->Choice->Text().ToUtf8(), "Côté");
+  tool::SetComboText(form->Choice, "com1");
+  EXPECT_EQ(form->Choice->ItemIndex(), 0);
+  tool::SetComboText(form->Choice, "COM9");
+  EXPECT_EQ(form->Choice->ItemIndex(), -1);
+  EXPECT_EQ(form->choice_indexes, (std::vector<int>{2, 0, -1}));
+  tool::SetTextContents(WidgetOf(form->Entry), "lu par le programme");
+  EXPECT_EQ(form->Entry->Text().ToUtf8(), "lu par le programme");
+  // and code's changes after them still raise nothing
+  form->Group->SetItemIndex(1);
+  form->Tick->SetState(cbChecked);
+  form->Choice->SetItemIndex(1);
+  form->Choice->SetText("COM4");
+  QApplication::processEvents();
+  EXPECT_EQ(form->group_clicks, 1);
+  EXPECT_EQ(form->tick_clicks, 1);
+  EXPECT_EQ(form->choice_changes, 3);
+}
 
 TEST_F(Events, AClickOnTheCheckBoxTogglesItsState) {
   Click(form->Tick);

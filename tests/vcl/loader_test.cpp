@@ -104,6 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"TUnpublished", 2, "TUnpublished publishes no field Extra"},
                       BrokenCase{"TWrongKind", 2, "Title is a TLabel in TWrongKind, not a TEdit"},
                       BrokenCase{"TMissingHandler", 4, "TMissingHandler has no handler Nowhere"},
+                      BrokenCase{"TBadLabel", 5, "LabelledBy names no control Nowhere"},
                       BrokenCase{"TDuplicate", 4, "the name Title is used twice"},
                       BrokenCase{"TMissingField", 2, "publishes Group, which the description does not create"},
                       BrokenCase{"TBadIndex", 4, "ItemIndex = 5 is out of range (-1 to 1)"},

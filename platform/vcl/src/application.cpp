@@ -18,6 +18,7 @@
 #include <string>
 
 #include "cp1252.h"
+#include "display_guard.h"
 #include "widget_access.h"
 #include "termination_requests.h"
 
@@ -105,7 +106,8 @@ void TApplication::Initialize() {
   // The program name alone: no argument of the command line reaches Qt.
   qt_->program_name = program_invocation_name;
   qt_->argv[0] = qt_->program_name.data();
-  qt_->application = std::make_unique<QApplication>(qt_->argc, qt_->argv);
+  vcl::StartWhereADisplayIsReachable(program_invocation_short_name != nullptr ? program_invocation_short_name : "testrs232",
+                                     [this] { qt_->application = std::make_unique<QApplication>(qt_->argc, qt_->argv); });
   QApplication::setQuitOnLastWindowClosed(false);
   if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) {
     QApplication::setStyle(style);

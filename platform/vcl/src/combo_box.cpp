@@ -1,21 +1,41 @@
 #include "vcl/combo_box.h"
 
-#include <QComboBox>
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <limits>
 
 #include "appearance.h"
+#include "accessible.h"
+#include "combo_widget.h"
 #include "cp1252.h"
 
 namespace {
 
-QComboBox* ComboOf(QWidget* widget) { return static_cast<QComboBox*>(widget); }
+vcl::ComboWidget* ComboOf(QWidget* widget) { return static_cast<vcl::ComboWidget*>(widget); }
+
+struct FromCode {
+  explicit FromCode(vcl::ComboWidget* combo) : combo_(combo) { ++combo_->from_code; }
+  ~FromCode() { --combo_->from_code; }
+  FromCode(const FromCode&) = delete;
+  FromCode& operator=(const FromCode&) = delete;
+  vcl::ComboWidget* combo_;
+};
+
+// The item whose text equals `text`, ignoring case, or -1.
+int MatchingItem(const TStrings& items, const QString& text) {
+  for (int i = 0; i < items.Count(); ++i)
+    if (vcl::ToQString(items[i]).compare(text, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
 
 }  // namespace
 
-TComboBox::TComboBox(TComponent* Owner) : TControl(Owner, new QComboBox) {
-  QComboBox* combo = ComboOf(Widget());
+TComboBox::TComboBox(TComponent* Owner) : TControl(Owner, new vcl::ComboWidget) {
+  vcl::ComboWidget* combo = ComboOf(Widget());
+  vcl::InstallAccessibleInterfaces();
   combo->setEditable(true);
   combo->setCompleter(nullptr);
   combo->setInsertPolicy(QComboBox::NoInsert);
@@ -29,27 +49,60 @@ TComboBox::TComboBox(TComponent* Owner) : TControl(Owner, new QComboBox) {
   SetColor(clWindow);
 
   items_.Changed = [this] { Rebuild(); };
-  QObject::connect(combo, qOverload<int>(&QComboBox::activated), [this](int index) {
+  QObject::connect(combo, qOverload<int>(&QComboBox::activated), [this, combo](int index) {
+    combo->pending = false;  // the pick that changed the index
     item_index_ = index;
     Dispatch(OnChange);
   });
-  QObject::connect(line, &QLineEdit::textEdited, [this](const QString& typed) {
-    item_index_ = -1;
-    for (int i = 0; i < items_.Count(); ++i) {
-      if (vcl::ToQString(items_[i]).compare(typed, Qt::CaseInsensitive) == 0) {
-        item_index_ = i;
-        break;
-      }
-    }
+  QObject::connect(line, &QLineEdit::textEdited, [this, combo](const QString& typed) {
+    combo->typed = true;
+    item_index_ = MatchingItem(items_, typed);
     Dispatch(OnChange);
+  });
+
+  // Changes that come with no pick and no key: an assistive tool's (an item
+  // of the list chosen, the text set). They are reported once the event
+  // that made them is over, unless it was the operator's pick, which
+  // reports itself (Qt raises activated right after the index changes).
+  const auto from_outside = [this, combo] {
+    if (combo->from_code > 0 || combo->pending) return;
+    combo->pending = true;
+    QTimer::singleShot(0, combo, [this, combo] {
+      if (!combo->pending) return;
+      combo->pending = false;
+      item_index_ = MatchingItem(items_, combo->currentText());
+      Dispatch(OnChange);
+    });
+  };
+  QObject::connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), from_outside);
+  QObject::connect(line, &QLineEdit::textChanged, [combo, from_outside] {
+    if (combo->typed) {
+      combo->typed = false;
+      return;
+    }
+    from_outside();
+  });
+  // An item of the closed list selected from outside (its "Toggle") is a
+  // pick: the box takes it, as the operator's click would. While the list
+  // is open, a selection is only the highlight that follows the pointer or
+  // the arrow keys.
+  QObject::connect(combo->view()->selectionModel(), &QItemSelectionModel::selectionChanged, [combo] {
+    if (combo->from_code > 0 || combo->opening || combo->view()->isVisible() || !combo->isEnabled()) return;
+    const QModelIndexList rows = combo->view()->selectionModel()->selectedRows();
+    if (rows.size() != 1) return;
+    const int row = rows.front().row();
+    if (row == combo->currentIndex() && combo->currentText() == combo->itemText(row)) return;
+    combo->setCurrentIndex(row);
+    combo->setEditText(combo->itemText(row));
   });
 }
 
 TComboBox::~TComboBox() { items_.Changed = nullptr; }
 
 void TComboBox::Rebuild() {
-  QComboBox* combo = ComboOf(Widget());
+  vcl::ComboWidget* combo = ComboOf(Widget());
   if (combo == nullptr) return;
+  const FromCode own(combo);
   const QSignalBlocker blocker(combo);
   const QString text = combo->currentText();
   combo->clear();
@@ -68,8 +121,9 @@ void TComboBox::Rebuild() {
 void TComboBox::SetItemIndex(int index) {
   if (index < 0 || index >= items_.Count()) index = -1;
   item_index_ = index;
-  QComboBox* combo = ComboOf(Widget());
+  vcl::ComboWidget* combo = ComboOf(Widget());
   if (combo == nullptr) return;
+  const FromCode own(combo);
   const QSignalBlocker blocker(combo);
   combo->setCurrentIndex(index);
   combo->setEditText(index >= 0 ? vcl::ToQString(items_[index]) : QString());
@@ -77,13 +131,14 @@ void TComboBox::SetItemIndex(int index) {
 }
 
 AnsiString TComboBox::Text() const {
-  QComboBox* combo = ComboOf(Widget());
+  const QComboBox* combo = ComboOf(Widget());
   return combo != nullptr ? vcl::FromQString(combo->currentText()) : AnsiString();
 }
 
 void TComboBox::SetText(const AnsiString& text) {
-  QComboBox* combo = ComboOf(Widget());
+  vcl::ComboWidget* combo = ComboOf(Widget());
   if (combo == nullptr) return;
+  const FromCode own(combo);
   const QSignalBlocker blocker(combo);
   combo->setEditText(vcl::ToQString(text));
   combo->lineEdit()->setCursorPosition(0);
@@ -104,8 +159,10 @@ AnsiString TComboBox::ItemHint(int index) const {
 }
 
 void TComboBox::ShowItemHint(int index) {
-  QComboBox* combo = ComboOf(Widget());
+  vcl::ComboWidget* combo = ComboOf(Widget());
   if (combo == nullptr || index >= combo->count()) return;
+  // A change of the chosen item's data sets the text again: no event.
+  const FromCode own(combo);
   const AnsiString hint = ItemHint(index);
   const QVariant text = hint.IsEmpty() ? QVariant() : QVariant(vcl::ToQString(hint));
   combo->setItemData(index, text, Qt::ToolTipRole);
@@ -114,7 +171,8 @@ void TComboBox::ShowItemHint(int index) {
 
 void TComboBox::SetItemHeight(int height) {
   item_height_ = height;
-  QComboBox* combo = ComboOf(Widget());
+  vcl::ComboWidget* combo = ComboOf(Widget());
   if (combo == nullptr) return;
+  const FromCode own(combo);
   for (int i = 0; i < combo->count(); ++i) combo->setItemData(i, QSize(0, item_height_), Qt::SizeHintRole);
 }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "accessible.h"
 #include "form_widget.h"
 #include "vcl/application.h"
 #include "widget_access.h"
@@ -9,6 +10,7 @@
 
 TForm::TForm(TComponent* Owner) : TControl(Owner, new vcl::FormWidget) {
   auto* window = static_cast<vcl::FormWidget*>(Widget());
+  vcl::InstallAccessibleInterfaces();
   window->setAutoFillBackground(true);
   window->on_closed = [this] {
     // Closing the main window ends the message loop.

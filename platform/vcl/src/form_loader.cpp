@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "accessible.h"
 #include "appearance.h"
 #include "description.h"
 #include "vcl/button.h"
@@ -110,6 +111,11 @@ class Loader {
         Fail(root.line, field.name + " is not a " + field.kind);
 
     for (const Binding& binding : bindings_) *binding.event = binding.method->bind(&form_);
+    for (const Naming& naming : namings_) {
+      const auto by = by_name.find(naming.by);
+      if (by == by_name.end()) Fail(naming.line, "LabelledBy names no control " + naming.by);
+      NameAfter(WidgetAccess::Of(naming.named), WidgetAccess::Of(by->second));
+    }
     ArrangeTabOrder();
   }
 
@@ -120,6 +126,11 @@ class Loader {
   struct Binding {
     TNotifyEvent* event;
     const TPublished::MethodEntry* method;
+  };
+  struct Naming {
+    TControl* named;
+    std::string by;
+    int line;
   };
 
   // --- values, also for the kinds' own properties (Kinds()) --------------
@@ -182,6 +193,13 @@ class Loader {
     const TPublished::MethodEntry* method = published_.FindMethod(p.value.text);
     if (method == nullptr) Fail(p.line, published_.ClassName() + " has no handler " + p.value.text);
     bindings_.push_back({&event, method});
+  }
+
+  // The control whose caption or text names this one for an assistive
+  // tool, once every control is made.
+  void LabelledBy(TControl& named, const DescriptionProperty& p) {
+    if (p.value.kind != DescriptionValue::kName) Fail(p.line, p.name + " must name a control");
+    namings_.push_back({&named, p.value.text, p.line});
   }
 
   void SetItems(TStrings& items, const DescriptionProperty& p) {
@@ -287,6 +305,7 @@ class Loader {
   std::string source_;
   std::vector<TControl*> created_;
   std::vector<Binding> bindings_;
+  std::vector<Naming> namings_;
 };
 
 // A kind of control C, its own properties set by `apply` on a C.
@@ -323,6 +342,7 @@ const std::vector<ControlKind>& Kinds() {
       }),
       Kind<TEdit>(true, false, [](Loader& l, TEdit& edit, P p) {
         if (p.name == "Text") edit.SetText(l.Text(p.value, p));
+        else if (p.name == "LabelledBy") l.LabelledBy(edit, p);
         else return false;
         return true;
       }),
@@ -337,6 +357,7 @@ const std::vector<ControlKind>& Kinds() {
         else if (p.name == "State") box.SetState(static_cast<TCheckBoxState>(l.Named(p, kCheckStates, false)));
         else if (p.name == "Checked") box.SetState(l.Boolean(p) ? cbChecked : cbUnchecked);
         else if (p.name == "OnClick") l.Bind(box.OnClick, p);
+        else if (p.name == "LabelledBy") l.LabelledBy(box, p);
         else return false;
         return true;
       }),
@@ -346,6 +367,7 @@ const std::vector<ControlKind>& Kinds() {
         else if (p.name == "Text") combo.SetText(l.Text(p.value, p));
         else if (p.name == "ItemHeight") combo.SetItemHeight(static_cast<int>(l.Number(p, 1, 1000)));
         else if (p.name == "OnChange") l.Bind(combo.OnChange, p);
+        else if (p.name == "LabelledBy") l.LabelledBy(combo, p);
         else return false;
         return true;
       }),

@@ -58,14 +58,43 @@ class RadioGroupBox : public QGroupBox {
 
 RadioGroupBox* BoxOf(QWidget* widget) { return static_cast<RadioGroupBox*>(widget); }
 
+// A radio button that knows whether its state is changing by a click (mouse,
+// keyboard, the "Press" of an assistive tool), which raises clicked after
+// toggled, or by anything else (an assistive tool's "Toggle"), which raises
+// toggled alone.
+class ItemButton : public QRadioButton {
+ public:
+  using QRadioButton::QRadioButton;
+  bool clicking = false;
+
+ protected:
+  void nextCheckState() override {
+    clicking = true;
+    QRadioButton::nextCheckState();
+    clicking = false;
+  }
+};
+
 }  // namespace
 
 // The group owns exclusivity; `selected` is the item the operator last chose
-// or code last set, kept while the items are rebuilt.
+// or code last set, kept while the items are rebuilt. `from_code` is set
+// while the library itself changes the buttons: that raises no event.
 struct TRadioGroup::Selection {
   QPointer<QButtonGroup> group;
   int selected = -1;
+  int from_code = 0;
 };
+
+namespace {
+struct FromCode {
+  explicit FromCode(int& depth) : depth_(depth) { ++depth_; }
+  ~FromCode() { --depth_; }
+  FromCode(const FromCode&) = delete;
+  FromCode& operator=(const FromCode&) = delete;
+  int& depth_;
+};
+}  // namespace
 
 TRadioGroup::TRadioGroup(TComponent* Owner) : TControl(Owner, new RadioGroupBox), selection_(new Selection) {
   RadioGroupBox* box = BoxOf(Widget());
@@ -73,6 +102,15 @@ TRadioGroup::TRadioGroup(TComponent* Owner) : TControl(Owner, new RadioGroupBox)
   selection_->group->setExclusive(true);
   // Every choice of the operator is a click, the item already chosen too.
   QObject::connect(selection_->group, &QButtonGroup::idClicked, [this](int id) {
+    selection_->selected = id;
+    Dispatch(OnClick);
+  });
+  // An item checked from outside the program without a click (an assistive
+  // tool's "Toggle") is a choice as well: the program must follow what the
+  // group shows.
+  QObject::connect(selection_->group, &QButtonGroup::idToggled, [this](int id, bool checked) {
+    auto* button = static_cast<ItemButton*>(selection_->group->button(id));
+    if (!checked || selection_->from_code > 0 || button == nullptr || button->clicking) return;
     selection_->selected = id;
     Dispatch(OnClick);
   });
@@ -98,6 +136,7 @@ int TRadioGroup::ItemIndex() const {
 
 void TRadioGroup::SetItemIndex(int index) {
   if (index < 0 || index >= items_.Count()) index = -1;
+  const FromCode own(selection_->from_code);
   selection_->selected = index;
   QButtonGroup* group = selection_->group;
   if (group == nullptr) return;
@@ -127,11 +166,12 @@ std::vector<QWidget*> TRadioGroup::FocusWidgets() const {
 void TRadioGroup::Rebuild() {
   RadioGroupBox* box = BoxOf(Widget());
   if (box == nullptr || !selection_->group) return;
+  const FromCode own(selection_->from_code);
   const int keep = selection_->selected < items_.Count() ? selection_->selected : -1;
   for (QPointer<QRadioButton>& button : box->buttons) delete button.data();
   box->buttons.clear();
   for (int i = 0; i < items_.Count(); ++i) {
-    auto* button = new QRadioButton(vcl::ToQString(items_[i]), box);
+    auto* button = new ItemButton(vcl::ToQString(items_[i]), box);
     selection_->group->addButton(button, i);
     box->buttons.emplace_back(button);
     button->show();

@@ -1,4 +1,5 @@
-// A push button.
+// A push button: OnClick on a click, on Space or Enter (keypad Enter too)
+// while it has the focus, and on an assistive tool's "Press".
 #pragma once
 
 #include "vcl/control.h"

@@ -1,4 +1,6 @@
-// A check box with three states.
+// A check box with three states. OnClick comes when the operator clicks it
+// and when its state is changed from outside the program (an assistive
+// tool's "Toggle"), never when code sets State.
 #pragma once
 
 #include "vcl/control.h"

@@ -1,7 +1,8 @@
 // Style csDropDown: a text field the operator can type into, above a list.
 // OnChange comes once for each pick from the list and once for each edit of
-// the text; after an edit ItemIndex is the index of the item whose text
-// equals the typed text, ignoring case, or -1.
+// the text, the operator's or an assistive tool's (an item of the closed
+// list selected, the text set); after an edit ItemIndex is the index of the
+// item whose text equals the typed text, ignoring case, or -1.
 #pragma once
 
 #include <vector>

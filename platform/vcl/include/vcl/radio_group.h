@@ -1,6 +1,7 @@
 // A frame with a caption and one column of radio buttons, one per item.
 // OnClick comes when the operator selects an item (mouse or keyboard), the
-// item already selected included.
+// item already selected included, and when an item is checked from outside
+// the program (an assistive tool's "Toggle").
 #pragma once
 
 #include <memory>

@@ -14,7 +14,10 @@
 // Properties are spelled as getter and setter pairs of the property's name:
 // Text() / SetText(), Visible() / SetVisible(), ItemIndex() / SetItemIndex().
 // Setting a property from code never raises an event; only the operator's
-// own action does (a click, a pick from a list, an edit of a text).
+// own action does (a click, a pick from a list, an edit of a text), or a
+// change made from outside the program (an assistive tool's "Toggle" of a
+// radio button or a check box, its choice of a list's item, its edit of a
+// text): whatever changes what a control shows, the program hears of it.
 //
 // Every event the library dispatches runs inside a guard: an Exception that
 // escapes the handler goes to Application->ShowException and the message

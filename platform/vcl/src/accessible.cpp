@@ -1,0 +1,107 @@
+#include "accessible.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAbstractButton>
+#include <QAccessibleWidget>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "combo_widget.h"
+#include "form_widget.h"
+
+namespace vcl {
+namespace {
+
+// A drop-down combo box: its list (child 0) and its text field (child 1),
+// the actions that open and close the list, and a name of its own.
+class ComboAccessible : public QAccessibleWidget {
+ public:
+  explicit ComboAccessible(ComboWidget* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+
+  int childCount() const override { return Combo()->lineEdit() != nullptr ? 2 : 1; }
+
+  QAccessibleInterface* child(int index) const override {
+    if (index == 0) return QAccessible::queryAccessibleInterface(Combo()->view());
+    if (index == 1 && Combo()->lineEdit() != nullptr) return QAccessible::queryAccessibleInterface(Combo()->lineEdit());
+    return nullptr;
+  }
+
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (child == nullptr) return -1;
+    if (child->object() == Combo()->view()) return 0;
+    if (Combo()->lineEdit() != nullptr && child->object() == Combo()->lineEdit()) return 1;
+    return -1;
+  }
+
+  QAccessibleInterface* focusChild() const override {
+    return Combo()->lineEdit() != nullptr ? child(1) : nullptr;
+  }
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) return Combo()->currentText();
+    if (t == QAccessible::Name)
+      return Combo()->accessibleName().isEmpty() ? Combo()->currentText() : Combo()->accessibleName();
+    return QAccessibleWidget::text(t);
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.expandable = true;
+    s.expanded = Combo()->view()->isVisible();
+    s.editable = Combo()->isEditable();
+    return s;
+  }
+
+  QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+
+  void doAction(const QString& name) override {
+    if (name != showMenuAction() && name != pressAction()) return QAccessibleWidget::doAction(name);
+    if (Combo()->view()->isVisible()) {
+      Combo()->hidePopup();
+    } else {
+      Combo()->showPopup();
+    }
+  }
+
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  ComboWidget* Combo() const { return static_cast<ComboWidget*>(widget()); }
+};
+
+QAccessibleInterface* Factory(const QString&, QObject* object) {
+  if (auto* combo = dynamic_cast<ComboWidget*>(object)) return new ComboAccessible(combo);
+  // The form's window is the program's frame (Qt takes a plain top-level
+  // widget for a filler), named by its caption.
+  if (auto* window = dynamic_cast<FormWidget*>(object)) return new QAccessibleWidget(window, QAccessible::Window);
+  return nullptr;
+}
+
+QString Shown(QWidget* widget) {
+  if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
+  if (auto* group = qobject_cast<QGroupBox*>(widget)) return group->title();
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
+  if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->currentText();
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text();
+  return widget->windowTitle();
+}
+
+}  // namespace
+
+void NameAfter(QWidget* named, QWidget* by) {
+  if (named == nullptr || by == nullptr) return;
+  named->setAccessibleName(Shown(by));
+  if (auto* label = qobject_cast<QLabel*>(by)) label->setBuddy(named);
+}
+
+void InstallAccessibleInterfaces() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  // Asked before Qt's own factory, which the application installed first.
+  QAccessible::installFactory(Factory);
+}
+
+}  // namespace vcl

@@ -1,0 +1,20 @@
+// What an assistive tool (a screen reader, through the accessibility bus)
+// is told of the library's windows and controls, beyond what Qt tells of
+// its widgets: a form is a frame named by its caption, and a combo box is
+// named by its accessible name when it has one (Qt names it by its text).
+#pragma once
+
+class QWidget;
+
+namespace vcl {
+
+// Idempotent; needs the Qt application.
+void InstallAccessibleInterfaces();
+
+// `named` is named by what `by` shows (a label's or a group's caption, a
+// button's, an edit's or a combo box's text; `named` itself for its own
+// text); a label becomes its buddy, which ties the two for an assistive tool
+// (labelled-by and label-for). Nothing visible changes.
+void NameAfter(QWidget* named, QWidget* by);
+
+}  // namespace vcl
