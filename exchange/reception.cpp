@@ -5,6 +5,7 @@
 #include "exchange/exchange_messages.h"
 #include "serial/line_settings.h"
 #include "serial/port.h"
+#include "serial/port_reopen.h"
 #include "ui/TestRS.h"
 
 unsigned char Trame_recue[101] = {};
@@ -19,6 +20,7 @@ const char kNoData[] = "Pas de donnée reçue avant fin time out!!";
 }  // namespace
 
 void TTestRS232::RecepteurClick(TObject*) {
+  ReopenIfReplugged(*this);
   Chaine_a_emettre->Hide();
   Trame_affichee->Show();
   NBcarlus->Show();
@@ -28,6 +30,7 @@ void TTestRS232::RecepteurClick(TObject*) {
   Nbre_car_lus->Show();
   // The read holds the window for up to 5 s: let the operator see that it
   // waits, without dispatching anything else meanwhile.
+  Screen->SetCursor(crHourGlass);
   Repaint();
 
   SetCommMask(Port_com, EV_RXFLAG);
@@ -41,6 +44,7 @@ void TTestRS232::RecepteurClick(TObject*) {
 
   DWORD count = 0;
   const BOOL read = ReadFile(Port_com, Trame_recue, kFrameBytes, &count, nullptr);
+  Screen->SetCursor(crDefault);
   // A read that ends on its time-out succeeds; one that fails on a held
   // port lost the device, which is not "no data".
   const DWORD error = read ? ERROR_SUCCESS : GetLastError();

@@ -4,6 +4,7 @@
 #include "exchange/exchange_messages.h"
 #include "serial/line_settings.h"
 #include "serial/port.h"
+#include "serial/port_reopen.h"
 #include "ui/TestRS.h"
 
 namespace {
@@ -40,6 +41,7 @@ void SendFrame(TTestRS232& form) {
   const DWORD length = static_cast<DWORD>(std::strlen(Chaine_emise));
 
   if (Port_com == nullptr) return;  // no port held: nothing to send on
+  ReopenIfReplugged(form);
 
   COMMTIMEOUTS timeouts = {};
   GetCommTimeouts(Port_com, &timeouts);
@@ -48,7 +50,11 @@ void SendFrame(TTestRS232& form) {
   SetCommTimeouts(Port_com, &timeouts);
 
   DWORD written = 0;
-  if (!WriteFile(Port_com, Chaine_emise, length, &written, nullptr)) {
+  // Held back by XOFF, the write may take up to its bound.
+  Screen->SetCursor(crHourGlass);
+  const BOOL sent = WriteFile(Port_com, Chaine_emise, length, &written, nullptr);
+  Screen->SetCursor(crDefault);
+  if (!sent) {
     Application->ShowMessage(SendFailureMessage(Nom_port, Port_com, GetLastError()));
   } else if (written < length) {
     Application->ShowMessage(SendCutShortMessage(Nom_port, Port_com, written, length, kSendBoundMs));

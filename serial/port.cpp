@@ -1,7 +1,9 @@
 #include "serial/port.h"
 
 #include "serial/line_settings.h"
+#include "serial/modem_manager_wait.h"
 #include "serial/port_messages.h"
+#include "serial/port_reopen.h"
 #include "ui/TestRS.h"
 
 HANDLE Port_com = nullptr;
@@ -29,7 +31,7 @@ void TTestRS232::OK_initClick(TObject*) {
     Port_com = nullptr;
   }
 
-  HANDLE port = CreateFileA(Nom_port, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE port = OpenPortAfterModemManager(Nom_port);
   if (port == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     ShowInitialisation(*this, false);
@@ -55,5 +57,6 @@ void TTestRS232::OK_initClick(TObject*) {
   }
 
   Port_com = port;
+  RememberOpenedPort(Nom_port, Dcb_ligne);
   ShowInitialisation(*this, true);
 }

@@ -45,6 +45,15 @@ const char* OpenReasonText(DWORD error) {
   }
 }
 
+std::string AccessDeniedText(const std::string& device) {
+  const win32::DeviceGroupInfo group = win32::FindDeviceGroup(device);
+  if (group.group.empty() || !group.group_may_use || !group.account_member || group.session_member)
+    return OpenReasonText(ERROR_ACCESS_DENIED);
+  return "accès refusé. Votre compte fait déjà partie du groupe « " + group.group +
+         " », mais cette session ne l'a pas encore : fermez votre session et rouvrez-la, ou tapez newgrp " +
+         group.group + " dans un terminal et lancez le programme depuis ce terminal.";
+}
+
 std::string DeviceWhat(const win32::SerialDeviceInfo& info) {
   if (info.bus == "usb") {
     const std::string ids = info.vendor_id.empty() ? std::string() : info.vendor_id + ":" + info.product_id;
