@@ -9,16 +9,18 @@
 
 namespace {
 
-// The holder search's own name for it; a port held by anything else too
-// is busy as before.
-bool OnlyModemManagerHolds(const char* port) {
+enum class Holders { kNoneVisible, kModemManagerAlone, kOthers };
+
+// By the holder search's own name for it; a port held by anything else
+// too is busy as before.
+Holders WhoHolds(const char* port) {
   char device[4096];
-  if (QueryDosDeviceA(port, device, sizeof device) == 0) return false;
+  if (QueryDosDeviceA(port, device, sizeof device) == 0) return Holders::kOthers;
   const std::vector<win32::PortHolderInfo> holders = win32::FindPortHolders(device);
-  if (holders.empty()) return false;
+  if (holders.empty()) return Holders::kNoneVisible;
   for (const win32::PortHolderInfo& holder : holders)
-    if (holder.program != "ModemManager") return false;
-  return true;
+    if (holder.program != "ModemManager") return Holders::kOthers;
+  return Holders::kModemManagerAlone;
 }
 
 HANDLE Open(const char* port) {
@@ -33,7 +35,8 @@ constexpr int kPaintsPerTry = 8;
 
 HANDLE OpenPortAfterModemManager(const char* port) {
   HANDLE opened = Open(port);
-  if (opened != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION || !OnlyModemManagerHolds(port))
+  if (opened != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION ||
+      WhoHolds(port) != Holders::kModemManagerAlone)
     return opened;
 
   Screen->SetCursor(crHourGlass);
@@ -45,7 +48,9 @@ HANDLE OpenPortAfterModemManager(const char* port) {
     }
     opened = Open(port);
     if (opened != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION) break;
-    if (std::chrono::steady_clock::now() >= end || !OnlyModemManagerHolds(port)) break;
+    // A holder that is ending may still hold its lock when it no longer
+    // shows: nobody visible is waited for too.
+    if (std::chrono::steady_clock::now() >= end || WhoHolds(port) == Holders::kOthers) break;
   }
   Screen->SetCursor(crDefault);
   return opened;
