@@ -27,7 +27,8 @@ HANDLE Open(const char* port) {
   return CreateFileA(port, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
 }
 
-// The window repaints at this pace, the open is tried again at a tenth of it.
+// The window is served at this pace; the open is tried again every
+// kPaintsPerTry of them (200 ms).
 constexpr auto kPaintEvery = std::chrono::milliseconds(25);
 constexpr int kPaintsPerTry = 8;
 
@@ -46,6 +47,10 @@ HANDLE OpenPortAfterModemManager(const char* port) {
       Application->ProcessMessages();
       std::this_thread::sleep_for(kPaintEvery);
     }
+    // Closed meanwhile (by the operator or a request to end): the program
+    // ends once this click is over, so the wait does too.
+    const TForm* window = Application->MainForm();
+    if (window != nullptr && !window->Visible()) break;
     opened = Open(port);
     if (opened != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION) break;
     // A holder that is ending may still hold its lock when it no longer
