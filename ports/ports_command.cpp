@@ -1,11 +1,13 @@
 #include "ports/ports_command.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "win32/win32.h"
 #include "serial/port_words.h"
 #include "serial/ports_found.h"
+#include "serial/ports_given.h"
 
 namespace {
 
@@ -22,37 +24,9 @@ std::string SystemReason(DWORD error) {
   return std::string(" [") + text + "]";
 }
 
-// What is at device: the checks of the window's "OK", and the list.
-std::string WhatIsThere(const std::string& device, const std::vector<DevicePresent>& present) {
-  const BOOL usable = win32::CheckSerialDevice(device);
-  const DWORD error = usable ? ERROR_SUCCESS : GetLastError();
-  std::string what;
-  const auto found = std::find_if(present.begin(), present.end(),
-                                  [&](const DevicePresent& d) { return d.info.device == device; });
-  if (found != present.end()) {
-    what = DeviceWhat(found->info);
-  } else if (device.compare(0, 9, "/dev/pts/") == 0) {
-    what = "pseudo-terminal";
-  } else {
-    what = "terminal";
-  }
-  switch (error) {
-    case ERROR_SUCCESS:
-      return what;
-    case ERROR_ACCESS_DENIED:
-      return what + ", accès refusé (groupe « dialout »)";
-    case ERROR_NOT_SUPPORTED:
-      return "pas un port série";
-    case ERROR_DEVICE_IN_USE:
-      return "la console du système, que la fenêtre n'ouvre pas";
-    case ERROR_CANT_RESOLVE_FILENAME:
-      return "le lien forme une boucle";
-    default:
-      return "aucun port série à cet emplacement";
-  }
-}
-
-std::string PortLine(unsigned number, const std::vector<DevicePresent>& present) {
+// One port of the list: where it leads, what is there, and whether it was
+// given by itself.
+std::string PortLine(unsigned number, const PortsResolved& resolved) {
   const win32::PortMapEntryInfo entry = win32::DescribePortMapEntry(number);
   const std::string port = PortName(number);
   switch (entry.kind) {
@@ -60,18 +34,21 @@ std::string PortLine(unsigned number, const std::vector<DevicePresent>& present)
       return port + " : " + entry.entry + " n'est pas un lien de testrs232-ports ; laissé tel quel, " + port +
              " n'y mène à aucun port série";
     case win32::PortMapEntryInfo::kDefault:
-      return port + " → " + entry.device + " (par défaut) : " + WhatIsThere(entry.device, present);
+      return port + " → " + entry.device + " (par défaut) : " + WhatIsThere(entry.device, resolved.present);
     case win32::PortMapEntryInfo::kLink:
       break;
   }
+  const PortGiven* given = resolved.GivenAt(number);
+  const std::string by_itself = given != nullptr ? " ; donné de lui-même" : "";
   std::string line = port + " → " + entry.link;
   if (entry.device.empty()) {
+    if (given != nullptr) return line + " : gardé pour " + given->adapter + ", débranché" + by_itself;
     const char* why = entry.error == ERROR_CANT_RESOLVE_FILENAME ? "le lien forme une boucle"
                                                                  : "aucun port série à cet emplacement";
     return line + " : " + why;
   }
   if (entry.device != entry.link) line += ", soit " + entry.device;
-  return line + " : " + WhatIsThere(entry.device, present);
+  return line + " : " + WhatIsThere(entry.device, resolved.present) + by_itself;
 }
 
 // COMn of ours beyond COM4, which the window does not offer but the map
@@ -93,9 +70,15 @@ std::string Joined(const std::vector<std::string>& names) {
 }  // namespace
 
 int ListPorts(std::ostream& out) {
-  const std::vector<DevicePresent> present = SerialDevicesPresent();
-  for (unsigned n = kFirstPort; n <= kLastPort; ++n) out << PortLine(n, present) << "\n";
-  for (unsigned n : FurtherPorts()) out << PortLine(n, present) << " (la fenêtre n'offre que COM1 à COM4)\n";
+  const PortsResolved resolved = ResolvePorts();
+  const std::vector<DevicePresent>& present = resolved.present;
+  for (unsigned n : resolved.given_now) {
+    const PortGiven* given = resolved.GivenAt(n);
+    out << PortName(n) << " est donné de lui-même à " << (given != nullptr ? given->adapter : std::string()) << ".\n";
+  }
+  if (!resolved.given_now.empty()) out << "\n";
+  for (unsigned n = kFirstPort; n <= kLastPort; ++n) out << PortLine(n, resolved) << "\n";
+  for (unsigned n : FurtherPorts()) out << PortLine(n, resolved) << " (la fenêtre n'offre que COM1 à COM4)\n";
 
   std::vector<const DevicePresent*> unmapped;
   for (const DevicePresent& device : present) {
@@ -108,7 +91,11 @@ int ListPorts(std::ostream& out) {
     out << "Aucun autre port série n'est présent.\n";
   } else {
     out << (unmapped.size() == 1 ? "Port série présent sans COM :\n" : "Ports série présents sans COM :\n");
-    for (const DevicePresent* device : unmapped) out << "    " << DeviceLine(*device) << "\n";
+    for (const DevicePresent* device : unmapped) {
+      out << "    " << DeviceLine(*device);
+      if (resolved.KeptOff(device->info)) out << " ; ne reçoit plus de port de lui-même (--reset)";
+      out << "\n";
+    }
     out << "Pour en faire un port : testrs232-ports COMn PÉRIPHÉRIQUE\n";
   }
 
@@ -149,7 +136,8 @@ int MapPortTo(unsigned number, const std::string& device, std::ostream& out, std
     }
     return kRefused;
   }
-  out << PortLine(number, SerialDevicesPresent()) << "\n";
+  NoteMappedByHand(number);
+  out << PortLine(number, PortsResolved{SerialDevicesPresent(), {}, {}, {}}) << "\n";
   if (!win32::CheckSerialDevice(device) && GetLastError() == ERROR_ACCESS_DENIED)
     out << "Attention : " << OpenReasonText(ERROR_ACCESS_DENIED) << "\n";
   return kDone;
@@ -157,6 +145,7 @@ int MapPortTo(unsigned number, const std::string& device, std::ostream& out, std
 
 int ResetPort(unsigned number, std::ostream& out, std::ostream& err) {
   const std::string port = PortName(number);
+  const std::optional<PortGiven> given = GivenPortAt(number);
   if (!win32::UnmapPort(number)) {
     const DWORD error = GetLastError();
     const win32::PortMapEntryInfo entry = win32::DescribePortMapEntry(number);
@@ -169,7 +158,12 @@ int ResetPort(unsigned number, std::ostream& out, std::ostream& err) {
     }
     return kRefused;
   }
-  out << PortLine(number, SerialDevicesPresent()) << "\n";
+  out << PortLine(number, PortsResolved{SerialDevicesPresent(), {}, {}, {}}) << "\n";
+  if (given) {
+    KeepOff(*given);
+    out << given->adapter << " ne reçoit plus de port de lui-même ; " << "testrs232-ports COMn " << given->target
+        << " lui en donne un.\n";
+  }
   return kDone;
 }
 
@@ -187,6 +181,13 @@ void ShowHelp(std::ostream& out) {
          "un nom sans « / » est pris dans /dev (ttyUSB0 : /dev/ttyUSB0).\n"
          "Les liens sont rangés dans $XDG_CONFIG_HOME/testrs232/ports (~/.config/testrs232/ports par\n"
          "défaut) ; testrs232-ports n'y touche qu'à ses propres liens COMn.\n"
+         "\n"
+         "Un adaptateur branché qu'aucun port ne désigne reçoit de lui-même le premier port libre\n"
+         "(sans lien, et sans UART derrière son /dev/ttyS) quand la fenêtre démarre, à chaque « OK »\n"
+         "et quand testrs232-ports est lancé seul ; il le garde, débranché ou non. Un lien fait à la\n"
+         "main n'est jamais remplacé. Après --reset d'un tel port, l'adaptateur n'en reçoit plus de\n"
+         "lui-même tant qu'il n'est pas donné à la main à un port ; c'est noté dans le fichier\n"
+         "automatic-ports à côté du dossier des liens.\n"
          "\n"
          "Code de sortie : 0 fait, 1 refusé (rien n'est changé), 2 mauvais usage.\n";
 }

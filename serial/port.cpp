@@ -2,6 +2,7 @@
 
 #include "serial/line_settings.h"
 #include "serial/modem_manager_wait.h"
+#include "serial/port_list.h"
 #include "serial/port_messages.h"
 #include "serial/port_reopen.h"
 #include "ui/TestRS.h"
@@ -30,6 +31,8 @@ void TTestRS232::OK_initClick(TObject*) {
     CloseHandle(Port_com);
     Port_com = nullptr;
   }
+  // An adapter plugged in since may take the port picked.
+  ResolvePortList(*this);
 
   HANDLE port = OpenPortAfterModemManager(Nom_port);
   if (port == INVALID_HANDLE_VALUE) {

@@ -1,5 +1,9 @@
 #include "serial/port_words.h"
 
+#include <algorithm>
+
+#include "serial/ports_given.h"
+
 namespace {
 
 // Where the port map lives, as the operator would look for it.
@@ -15,9 +19,22 @@ std::string Joined(const std::vector<std::string>& parts, const char* separator)
   return text;
 }
 
-// The name to give testrs232-ports: the by-id one survives replugging.
-const std::string& LastingName(const win32::SerialDeviceInfo& info) {
-  return info.by_id.empty() ? info.device : info.by_id;
+const DevicePresent* Find(const std::string& device, const std::vector<DevicePresent>& present) {
+  const auto found = std::find_if(present.begin(), present.end(),
+                                  [&](const DevicePresent& d) { return d.info.device == device; });
+  return found == present.end() ? nullptr : &*found;
+}
+
+// The adapter's product, maker and kernel name: "FT232R USB UART de FTDI
+// (ttyUSB0)"; a port of another bus by its kernel name and driver.
+std::string DeviceShortWhat(const win32::SerialDeviceInfo& info) {
+  if (info.bus == "usb") {
+    const std::string product = info.product.empty() ? "adaptateur USB" : info.product;
+    const std::string maker = info.manufacturer.empty() ? std::string() : " de " + info.manufacturer;
+    return product + maker + " (" + info.name + ")";
+  }
+  return "port série (" + Joined({info.name, info.driver.empty() ? std::string() : "pilote " + info.driver}, ", ") +
+         ")";
 }
 
 }  // namespace
@@ -80,16 +97,20 @@ std::string DevicesPresentText(const std::string& port, const std::vector<Device
     return "Aucun port série n'est présent sur cette machine : branchez l'adaptateur USB ou le câble série.";
   std::string text = devices.size() == 1 ? "Port série présent :\n" : "Ports série présents :\n";
   for (const DevicePresent& device : devices) text += "    " + DeviceLine(device) + "\n";
-  // The example is a device that no port leads to yet, where there is one.
+  // The example is a device that no port leads to yet, where there is one,
+  // an adapter left over first.
   const DevicePresent* example = &devices.front();
-  for (const DevicePresent& device : devices) {
-    if (device.ports.empty()) {
-      example = &device;
+  for (const bool adapters_only : {true, false}) {
+    const auto unmapped = std::find_if(devices.begin(), devices.end(), [&](const DevicePresent& device) {
+      return device.ports.empty() && (!adapters_only || device.info.name.compare(0, 4, "ttyS") != 0);
+    });
+    if (unmapped != devices.end()) {
+      example = &*unmapped;
       break;
     }
   }
   text += "Pour que " + port + (devices.size() == 1 ? " y mène : " : " mène à l'un d'eux, par exemple : ") +
-          "testrs232-ports " + port + " " + LastingName(example->info);
+          "testrs232-ports " + port + " " + LastingName(example->info, devices);
   return text;
 }
 
@@ -109,4 +130,59 @@ std::string HoldersText(const std::vector<win32::PortHolderInfo>& holders) {
             "(sudo systemctl stop ModemManager), ou faites-lui ignorer ce périphérique par une règle udev "
             "ENV{ID_MM_DEVICE_IGNORE}=\"1\".";
   return text;
+}
+
+std::string WhatIsThere(const std::string& device, const std::vector<DevicePresent>& present) {
+  const BOOL usable = win32::CheckSerialDevice(device);
+  const DWORD error = usable ? ERROR_SUCCESS : GetLastError();
+  std::string what;
+  if (const DevicePresent* found = Find(device, present)) {
+    what = DeviceWhat(found->info);
+  } else if (device.compare(0, 9, "/dev/pts/") == 0) {
+    what = "pseudo-terminal";
+  } else {
+    what = "terminal";
+  }
+  switch (error) {
+    case ERROR_SUCCESS:
+      return what;
+    case ERROR_ACCESS_DENIED:
+      return what + ", accès refusé (groupe « dialout »)";
+    case ERROR_NOT_SUPPORTED:
+      return "pas un port série";
+    case ERROR_DEVICE_IN_USE:
+      return "la console du système, que la fenêtre n'ouvre pas";
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return "le lien forme une boucle";
+    default:
+      return "aucun port série à cet emplacement";
+  }
+}
+
+std::string PortHint(unsigned number, const PortsResolved& resolved) {
+  const win32::PortMapEntryInfo entry = win32::DescribePortMapEntry(number);
+  if (entry.kind == win32::PortMapEntryInfo::kForeign)
+    return entry.entry + " n'est pas un lien de testrs232-ports : ce port ne mène à aucun port série.";
+  const PortGiven* given = resolved.GivenAt(number);
+  std::string where = entry.kind == win32::PortMapEntryInfo::kDefault ? entry.device + " (par défaut)" : entry.link;
+  if (entry.kind == win32::PortMapEntryInfo::kLink && !entry.device.empty() && entry.device != entry.link)
+    where += " (" + entry.device + ")";
+  std::string what;
+  if (entry.device.empty()) {
+    if (given != nullptr) {
+      what = "gardé pour " + given->adapter + ", débranché";
+    } else {
+      what = entry.error == ERROR_CANT_RESOLVE_FILENAME ? "le lien forme une boucle"
+                                                        : "aucun port série à cet emplacement";
+    }
+  } else if (const DevicePresent* found = Find(entry.device, resolved.present)) {
+    what = DeviceShortWhat(found->info);
+    if (!win32::CheckSerialDevice(entry.device) && GetLastError() == ERROR_ACCESS_DENIED)
+      what += ", accès refusé (groupe « dialout »)";
+  } else {
+    what = WhatIsThere(entry.device, resolved.present);
+  }
+  std::string hint = "Mène à " + where + " : " + what + ".";
+  if (given != nullptr) hint += " Port donné de lui-même à cet adaptateur.";
+  return hint;
 }

@@ -9,6 +9,8 @@
 #include "win32/win32.h"
 #include "serial/ports_found.h"
 
+struct PortsResolved;
+
 // Why a port could not be opened, from the error that the open left.
 const char* OpenReasonText(DWORD error);
 
@@ -24,6 +26,16 @@ std::string DeviceWhat(const win32::SerialDeviceInfo& info);
 // One line of the list: the device, what it is, its by-id name, the ports
 // that lead to it.
 std::string DeviceLine(const DevicePresent& device);
+
+// What is at device, by the checks of the window's "OK" and the list:
+// "pseudo-terminal", "pas un port série", the console, ...
+std::string WhatIsThere(const std::string& device, const std::vector<DevicePresent>& present);
+
+// The tooltip of COMn in the window's list: where it leads and what is
+// there (the adapter's product, maker and kernel name, no serial port, the
+// console, or kept for an adapter that is unplugged); and whether the port
+// was given by itself. Code page 1252 carries it whole.
+std::string PortHint(unsigned number, const PortsResolved& resolved);
 
 // For a port that leads to no serial device: the devices present and the
 // command that makes one of them that port, or that none is present.

@@ -24,4 +24,9 @@ std::vector<DevicePresent> SerialDevicesPresent() {
   return present;
 }
 
+bool FreePort(unsigned number) {
+  return win32::DescribePortMapEntry(number).kind == win32::PortMapEntryInfo::kDefault &&
+         !win32::UartPresent("ttyS" + std::to_string(number - 1), Roots());
+}
+
 void UseDeviceRootsForTests(const win32::DeviceRoots& roots) { Roots() = roots; }

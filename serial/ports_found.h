@@ -20,6 +20,10 @@ struct DevicePresent {
 // The one list of serial devices present, in the kernel's natural order.
 std::vector<DevicePresent> SerialDevicesPresent();
 
+// Whether COMn may be given to an adapter: the map has no entry for it and
+// its default /dev/ttyS<n-1> has no UART behind it (the console's counts).
+bool FreePort(unsigned number);
+
 // Tests of the window only, which the virtual machine cannot run: the
 // devices of a sysfs-shaped tree of the test's own instead of this
 // machine's.

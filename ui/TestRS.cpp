@@ -1,11 +1,15 @@
 #include "ui/TestRS.h"
 
+#include "serial/port_list.h"
+
 // Exported from the executable, as the window of the program.
 __attribute__((visibility("default"))) TTestRS232* TestRS232 = nullptr;
 
 TTestRS232::TTestRS232(TComponent* Owner) : TForm(Owner) {}
 
 TTestRS232::~TTestRS232() = default;
+
+void TTestRS232::Loaded() { ResolvePortList(*this); }
 
 const TPublished& TTestRS232::Published() {
   static const TPublished published = TPublished("TTestRS232")

@@ -49,6 +49,9 @@ class TTestRS232 : public TForm {
   ~TTestRS232() override;
 
   static const TPublished& Published();
+
+ protected:
+  void Loaded() override;
 };
 
 extern TTestRS232* TestRS232;

@@ -93,6 +93,23 @@ void SysfsTree::AddByIdLink(const std::string& link, const std::string& name) {
   fs::create_symlink("../../" + name, path);
 }
 
+void SysfsTree::AddByPathLink(const std::string& link, const std::string& name) {
+  const fs::path path = directory_ + "/dev/serial/by-path/" + link;
+  fs::create_directories(path.parent_path());
+  fs::create_symlink("../../" + name, path);
+}
+
+void SysfsTree::Remove(const std::string& name) {
+  fs::remove(directory_ + "/sys/class/tty/" + name);
+  fs::remove(directory_ + "/dev/" + name);
+  for (const char* folder : {"/dev/serial/by-id", "/dev/serial/by-path"}) {
+    std::error_code ignored;
+    for (const auto& link : fs::directory_iterator(directory_ + folder, ignored)) {
+      if (fs::read_symlink(link.path(), ignored).filename() == name) fs::remove(link.path(), ignored);
+    }
+  }
+}
+
 void SysfsTree::SetConsole(const std::string& active) {
   AddVirtual("console");
   Write("sys/devices/virtual/tty/console/active", active);

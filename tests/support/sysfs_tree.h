@@ -36,6 +36,9 @@ class SysfsTree {
   // A tty with no device behind it (a virtual console).
   void AddVirtual(const std::string& name);
   void AddByIdLink(const std::string& link, const std::string& name);
+  void AddByPathLink(const std::string& link, const std::string& name);
+  // Takes the tty away, as an unplug does (its udev links go with it).
+  void Remove(const std::string& name);
   void SetConsole(const std::string& active);
 
  private:

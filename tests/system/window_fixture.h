@@ -33,6 +33,7 @@ class WindowTest : public ::testing::Test {
     Port_com = nullptr;
     Dcb_ligne = DCB{};
     std::memset(Trame_recue, 0, sizeof Trame_recue);
+    BeforeTheWindow();
 
     form = std::make_unique<TTestRS232>(nullptr);
     form->LoadDescription(TTestRS232::Published());
@@ -44,6 +45,9 @@ class WindowTest : public ::testing::Test {
     Port_com = nullptr;
     form.reset();
   }
+
+  // What the machine holds when the window starts (the map, the devices).
+  virtual void BeforeTheWindow() {}
 
   // The operator's way to a held port: a settings choice, then "OK".
   void OpenWithSpeed(int speed_index = 0) {

@@ -70,4 +70,23 @@ TEST_F(ComboBox, TypedTextThatTheCodePageCannotCarryIsRefusedOnReading) {
   EXPECT_THROW(form->Choice->Text(), EEncodingError);
 }
 
+// An item's hint is its tooltip and what a screen reader reads as its
+// description; it stays with its index when the items are redrawn.
+TEST_F(ComboBox, AnItemsHintIsItsTooltipAndItsAccessibleDescription) {
+  auto* combo = static_cast<QComboBox*>(WidgetOf(form->Choice));
+  form->Choice->SetItemHint(1, AnsiString::FromUtf8("Mène à /dev/ttyUSB0 : FT232R USB UART de FTDI"));
+  form->Choice->SetItemHint(9, "no such item");
+  form->Choice->Items().Add("COM9");
+  for (const int role : {int(Qt::ToolTipRole), int(Qt::AccessibleDescriptionRole)}) {
+    EXPECT_EQ(combo->itemData(1, role).toString(), QString::fromUtf8("Mène à /dev/ttyUSB0 : FT232R USB UART de FTDI"));
+    EXPECT_FALSE(combo->itemData(0, role).isValid());
+    EXPECT_FALSE(combo->itemData(3, role).isValid());
+  }
+  EXPECT_EQ(form->Choice->ItemHint(1), AnsiString::FromUtf8("Mène à /dev/ttyUSB0 : FT232R USB UART de FTDI"));
+  EXPECT_EQ(form->Choice->ItemHint(9), AnsiString());
+  form->Choice->SetItemHint(1, "");
+  EXPECT_FALSE(combo->itemData(1, Qt::ToolTipRole).isValid());
+  EXPECT_EQ(form->choice_changes, 0);
+}
+
 }  // namespace

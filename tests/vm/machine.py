@@ -171,10 +171,12 @@ def modules_in_order(cache, names):
     return [(name, path, parameters.get(name, "")) for name, path in ordered]
 
 
-def build_initramfs(program, modules):
+def build_initramfs(program, modules, files=None):
     archive = newc.Archive()
-    for directory in ("dev", "proc", "sys", "tmp", "etc", "lib", "lib/modules"):
+    for directory in ("dev", "proc", "sys", "tmp", "etc", "lib", "lib/modules", "bin"):
         archive.directory(directory)
+    for guest_path, host_path in (files or {}).items():
+        archive.file(guest_path.lstrip("/"), open(host_path, "rb").read(), 0o755)
     # The kernel opens it as PID 1's standard input and output.
     archive.char_device("dev/console", 5, 1)
     archive.file("init", open(program, "rb").read(), 0o755)
@@ -188,7 +190,7 @@ def build_initramfs(program, modules):
 
 class Machine:
     def __init__(self, program, far_ends=(), modules=(), qemu_args=(), kernel_args=(),
-                 guest_args=(), memory_mb=256, timeout=600.0):
+                 guest_args=(), files=None, memory_mb=256, timeout=600.0):
         self.cache = kernel_cache()
         self.vmlinux = os.path.join(self.cache, "vmlinux")
         if not os.path.exists(self.vmlinux):
@@ -199,6 +201,7 @@ class Machine:
         self.qemu_args = list(qemu_args)
         self.kernel_args = list(kernel_args)
         self.guest_args = list(guest_args)
+        self.files = dict(files or {})
         self.memory_mb = memory_mb
         self.timeout = timeout
         self.far = {}
@@ -224,7 +227,7 @@ class Machine:
         with tempfile.TemporaryDirectory(prefix="testrs232-vm-") as directory:
             initramfs = os.path.join(directory, "initramfs.cpio")
             with open(initramfs, "wb") as out:
-                out.write(build_initramfs(self.program, modules_in_order(self.cache, self.modules)))
+                out.write(build_initramfs(self.program, modules_in_order(self.cache, self.modules), self.files))
             listeners = {}
             for name in ["console", "monitor"] + ["far-" + n for n in self.far_names]:
                 listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)

@@ -1,10 +1,12 @@
 """Boots a guest test program as PID 1 and returns its tests' status.
 
   run_guest.py PROGRAM [--far NAME]... [--module NAME[ PARAMS]]...
-               [--kernel-arg ARG]... [--qemu ARG]... [-- GUEST ARGS]
+               [--file GUEST_PATH=HOST_PATH]... [--kernel-arg ARG]...
+               [--qemu ARG]... [-- GUEST ARGS]
 
 --far NAME gives the guest a chardev NAME whose far end the host holds, for
 a device given with --qemu (-device isa-serial,chardev=NAME, say).
+--file puts another program (or any file) into the guest, executable.
 TESTRS232_VM_KVM=1 runs under KVM instead of TCG, where KVM works."""
 
 import argparse
@@ -18,6 +20,7 @@ def main():
     parser.add_argument("program")
     parser.add_argument("--far", action="append", default=[])
     parser.add_argument("--module", action="append", default=[])
+    parser.add_argument("--file", action="append", default=[])
     parser.add_argument("--kernel-arg", action="append", default=[])
     parser.add_argument("--qemu", action="append", default=[])
     parser.add_argument("--memory", type=int, default=256, help="MB")
@@ -30,7 +33,7 @@ def main():
     arguments = parser.parse_args(own)
     machine = Machine(arguments.program, far_ends=arguments.far, modules=arguments.module,
                       qemu_args=arguments.qemu, kernel_args=arguments.kernel_arg,
-                      guest_args=guest_args, memory_mb=arguments.memory, timeout=arguments.timeout)
+                      guest_args=guest_args, files=dict(f.split("=", 1) for f in arguments.file), memory_mb=arguments.memory, timeout=arguments.timeout)
     return machine.run()
 
 

@@ -103,7 +103,9 @@ class GadgetAcm : public Adapter {
  public:
   static constexpr const char* kGadget = "/sys/kernel/config/usb_gadget/testrs232";
 
+  // Once a boot, whichever test comes first.
   static void Build() {
+    if (access(kGadget, F_OK) == 0) return;
     mkdir("/sys/kernel/config", 0755);
     ASSERT_EQ(mount("configfs", "/sys/kernel/config", "configfs", 0, nullptr), 0);
     const std::string g = kGadget;
@@ -130,6 +132,11 @@ class GadgetAcm : public Adapter {
   }
   bool Ready() const { return far_ >= 0; }
 
+  static bool Plugged() {
+    std::ifstream udc(std::string(kGadget) + "/UDC");
+    std::string name;
+    return static_cast<bool>(udc >> name);
+  }
   void Unplug() override { WriteText(std::string(kGadget) + "/UDC", "\n"); }
   void Plug() override { WriteText(std::string(kGadget) + "/UDC", "dummy_udc.0"); }
   void FarSend(const std::string& bytes) override {
@@ -284,6 +291,242 @@ TEST_P(UsbAdapterTest, ListedOpenedUsedUnpluggedDuringAReadAndPluggedBack) {
 
   unlink(by_id.c_str());
   win32::UnmapPort(1);
+}
+
+// Ports given by themselves, by testrs232-ports run alone as a user runs
+// it (the guest's /bin/testrs232-ports, the same program as on a desktop):
+// each adapter that no COMn leads to takes the lowest free port (COM1 is
+// the console's ttyS0 here, ttyS1-ttyS3 have no UART) by its by-id name,
+// made here as udev would make it; a hand-made link is left alone; an
+// adapter unplugged and plugged back while a dead handle holds its old
+// node comes back under another name and keeps its port; --reset frees the
+// port for good; mapping by hand moves an adapter and gives it back the
+// right to a port of its own.
+struct PortsRun {
+  int status = -1;
+  std::string out;
+};
+
+PortsRun RunPorts(const std::vector<std::string>& arguments) {
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(pipe_ends[1], 1);
+    dup2(pipe_ends[1], 2);
+    close(pipe_ends[0]);
+    std::vector<char*> argv{const_cast<char*>("/bin/testrs232-ports")};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(pipe_ends[1]);
+  PortsRun run;
+  char buffer[4096];
+  for (ssize_t got; (got = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) run.out.append(buffer, static_cast<size_t>(got));
+  close(pipe_ends[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::string MapLink(unsigned number) {
+  char text[4096];
+  const ssize_t length = readlink(("/tmp/config-given/testrs232/ports/COM" + std::to_string(number)).c_str(), text,
+                                  sizeof text);
+  return length > 0 ? std::string(text, static_cast<size_t>(length)) : std::string("(none)");
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// One adapter of the pair, as the test follows it.
+struct Followed {
+  const char* serial;
+  const char* by_id_name;
+  const char* adapter;  // as the list says it
+  Adapter* line;
+  std::string tty;      // its node now
+  std::string By_id() const { return std::string("/dev/serial/by-id/") + by_id_name; }
+  // What udev does on a plug: the by-id name follows the adapter.
+  void Relink() {
+    unlink(By_id().c_str());
+    ASSERT_EQ(symlink(("../../" + tty).c_str(), By_id().c_str()), 0);
+  }
+  void Unplugged() {
+    line->Unplug();
+    unlink(By_id().c_str());
+    EXPECT_EQ(WaitForDevice(serial, false), nullptr) << serial << " still listed";
+  }
+  void Plugged() {
+    line->Plug();
+    const std::unique_ptr<win32::SerialDeviceInfo> found = WaitForDevice(serial, true);
+    ASSERT_NE(found, nullptr) << serial << " not listed";
+    tty = found->name;
+    Relink();
+  }
+};
+
+class PortsGivenByThemselves : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_CONFIG_HOME", "/tmp/config-given", 1);
+    mkdir("/dev/serial", 0755);
+    mkdir("/dev/serial/by-id", 0755);
+    GadgetAcm::Build();
+    gadget = std::make_unique<GadgetAcm>();
+    ASSERT_TRUE(gadget->Ready()) << "no /dev/ttyGS0";
+    if (!GadgetAcm::Plugged()) gadget->Plug();
+    for (Followed* adapter : {&acm, &ftdi}) {
+      const std::unique_ptr<win32::SerialDeviceInfo> found = WaitForDevice(adapter->serial, true);
+      ASSERT_NE(found, nullptr) << adapter->serial;
+      adapter->tty = found->name;
+      adapter->Relink();
+    }
+  }
+  // The adapters as the next test expects them: the FTDI chip on its first
+  // node again (a replug with nothing holding it), the gadget unplugged.
+  void TearDown() override {
+    for (unsigned n = 1; n <= 4; ++n) win32::UnmapPort(n);
+    unlink("/tmp/config-given/testrs232/automatic-ports");
+    ftdi.Unplugged();
+    ftdi.Plugged();
+    unlink(ftdi.By_id().c_str());
+    if (GadgetAcm::Plugged()) gadget->Unplug();
+    unlink(acm.By_id().c_str());
+    unsetenv("XDG_CONFIG_HOME");
+  }
+
+  Ftdi ftdi_line;
+  std::unique_ptr<GadgetAcm> gadget;
+  Followed ftdi{"TR232F1", "usb-QEMU_QEMU_USB_SERIAL_TR232F1-if00-port0",
+                "QEMU USB SERIAL (QEMU, 0403:6001, n° de série TR232F1)", &ftdi_line, {}};
+  Followed acm{"TR232G1", "usb-TestRS232_Gadget_ACM_TR232G1-if00",
+               "Gadget ACM (TestRS232, 1d6b:0104, n° de série TR232G1)", nullptr, {}};
+};
+
+TEST_F(PortsGivenByThemselves, EachAdapterTakesTheLowestFreePortAndAHandMadeOneIsLeftAlone) {
+  acm.line = gadget.get();
+  // By hand, as ln -s makes it: COM2 leads nowhere, and stays so.
+  mkdir("/tmp/config-given", 0755);
+  mkdir("/tmp/config-given/testrs232", 0755);
+  mkdir("/tmp/config-given/testrs232/ports", 0755);
+  ASSERT_EQ(symlink("/dev/ttyS1", "/tmp/config-given/testrs232/ports/COM2"), 0);
+
+  const PortsRun first = RunPorts({});
+  std::printf("%s", first.out.c_str());
+  EXPECT_EQ(first.status, 0);
+  // ttyACM before ttyUSB, in the kernel's natural order.
+  EXPECT_EQ(MapLink(3), acm.By_id());
+  EXPECT_EQ(MapLink(4), ftdi.By_id());
+  EXPECT_EQ(MapLink(2), "/dev/ttyS1");
+  EXPECT_EQ(MapLink(1), "(none)");
+  for (const std::string& line : {std::string("COM3 est donné de lui-même à ") + acm.adapter + ".\n",
+                                  std::string("COM4 est donné de lui-même à ") + ftdi.adapter + ".\n",
+                                  "COM3 → " + acm.By_id() + ", soit /dev/" + acm.tty + " : " + acm.adapter +
+                                      " ; donné de lui-même\n",
+                                  "COM4 → " + ftdi.By_id() + ", soit /dev/" + ftdi.tty + " : " + ftdi.adapter +
+                                      " ; donné de lui-même\n",
+                                  std::string("COM2 → /dev/ttyS1 : aucun port série à cet emplacement\n"),
+                                  std::string("Aucun autre port série n'est présent.\n")})
+    EXPECT_TRUE(Has(first.out, line)) << line;
+
+  // Run again: every adapter has its port, nothing more is given.
+  const PortsRun again = RunPorts({});
+  EXPECT_FALSE(Has(again.out, "est donné de lui-même")) << again.out;
+  EXPECT_EQ(MapLink(3), acm.By_id());
+  EXPECT_EQ(MapLink(4), ftdi.By_id());
+}
+
+TEST_F(PortsGivenByThemselves, AReplugWhileADeadHandleIsOpenKeepsThePortWhichLeadsToTheNewNode) {
+  acm.line = gadget.get();
+  ASSERT_EQ(RunPorts({}).status, 0);
+  struct Case {
+    Followed* adapter;
+    unsigned port;
+  };
+  // COM2 to COM4 are free: ttyACM first, then ttyUSB.
+  for (const Case& c : {Case{&ftdi, 3}, Case{&acm, 2}}) {
+    Followed& adapter = *c.adapter;
+    const std::string port = "COM" + std::to_string(c.port);
+    ASSERT_EQ(MapLink(c.port), adapter.By_id()) << port;
+    HANDLE dead = OpenPort(port.c_str());
+    ASSERT_NE(dead, INVALID_HANDLE_VALUE) << port << ": " << GetLastError();
+    const std::string old_tty = adapter.tty;
+
+    adapter.Unplugged();
+    const PortsRun unplugged = RunPorts({});
+    EXPECT_TRUE(Has(unplugged.out, port + " → " + adapter.By_id() + " : gardé pour " + adapter.adapter +
+                                       ", débranché ; donné de lui-même\n"))
+        << unplugged.out;
+    EXPECT_FALSE(Has(unplugged.out, "est donné de lui-même")) << unplugged.out;
+
+    adapter.Plugged();
+    if (&adapter == &acm) {
+      // The gadget's own end was hung up with the unplug.
+      gadget = std::make_unique<GadgetAcm>();
+      acm.line = gadget.get();
+    }
+    EXPECT_NE(adapter.tty, old_tty) << "the kernel gave the old node again: the dead handle holds it no more";
+    const PortsRun back = RunPorts({});
+    EXPECT_FALSE(Has(back.out, "est donné de lui-même")) << back.out;
+    EXPECT_TRUE(Has(back.out, port + " → " + adapter.By_id() + ", soit /dev/" + adapter.tty + " : ")) << back.out;
+    EXPECT_EQ(win32::DescribePortMapEntry(c.port).device, "/dev/" + adapter.tty);
+    EXPECT_TRUE(CloseHandle(dead));
+
+    // And it is the new node that the port opens: a byte each way.
+    HANDLE port_handle = OpenPort(port.c_str());
+    ASSERT_NE(port_handle, INVALID_HANDLE_VALUE) << port << ": " << GetLastError();
+    COMMTIMEOUTS timeouts{0, 0, 3000, 0, 3000};
+    ASSERT_TRUE(SetCommTimeouts(port_handle, &timeouts));
+    adapter.line->FarReceive(1000, 200);
+    DWORD moved = 0;
+    ASSERT_TRUE(WriteFile(port_handle, "R\r", 2, &moved, nullptr)) << GetLastError();
+    EXPECT_EQ(adapter.line->FarReceive(2, 3000), "R\r") << port;
+    CloseHandle(port_handle);
+  }
+}
+
+TEST_F(PortsGivenByThemselves, ResetFreesThePortForGoodUntilTheAdapterIsMappedByHand) {
+  acm.line = gadget.get();
+  ASSERT_EQ(RunPorts({}).status, 0);
+  ASSERT_EQ(MapLink(2), acm.By_id());
+  ASSERT_EQ(MapLink(3), ftdi.By_id());
+
+  const PortsRun reset = RunPorts({"--reset", "COM3"});
+  EXPECT_EQ(reset.status, 0) << reset.out;
+  EXPECT_TRUE(Has(reset.out, std::string(ftdi.adapter) + " ne reçoit plus de port de lui-même")) << reset.out;
+  const PortsRun after = RunPorts({});
+  EXPECT_EQ(MapLink(3), "(none)");
+  EXPECT_EQ(MapLink(4), "(none)");
+  EXPECT_FALSE(Has(after.out, "est donné de lui-même")) << after.out;
+  EXPECT_TRUE(Has(after.out, "COM3 → /dev/ttyS2 (par défaut) : ")) << after.out;
+  EXPECT_TRUE(Has(after.out, "/dev/" + ftdi.tty + " : " + ftdi.adapter + ", alias " + ftdi.By_id() +
+                                 " ; ne reçoit plus de port de lui-même (--reset)\n"))
+      << after.out;
+  // Replugged, it is still not given one.
+  ftdi.Unplugged();
+  ftdi.Plugged();
+  EXPECT_FALSE(Has(RunPorts({}).out, "est donné de lui-même"));
+  EXPECT_EQ(MapLink(3), "(none)");
+  EXPECT_EQ(MapLink(4), "(none)");
+
+  // The gadget mapped by hand to COM4 moves there: its automatic COM2 goes.
+  const PortsRun moved = RunPorts({"COM4", acm.By_id()});
+  EXPECT_EQ(moved.status, 0) << moved.out;
+  EXPECT_EQ(MapLink(4), acm.By_id());
+  EXPECT_EQ(MapLink(2), "(none)");
+  // The FTDI chip mapped by hand, then reset: it may be given one again,
+  // and takes the lowest free port.
+  ASSERT_EQ(RunPorts({"COM3", ftdi.By_id()}).status, 0);
+  const PortsRun hand_reset = RunPorts({"--reset", "COM3"});
+  EXPECT_FALSE(Has(hand_reset.out, "ne reçoit plus de port")) << hand_reset.out;
+  const PortsRun given_again = RunPorts({});
+  EXPECT_TRUE(Has(given_again.out, std::string("COM2 est donné de lui-même à ") + ftdi.adapter + ".\n"))
+      << given_again.out;
+  EXPECT_EQ(MapLink(2), ftdi.By_id());
+  EXPECT_EQ(MapLink(4), acm.By_id());
 }
 
 // On the 8250 driver itself: the console (ttyS0) and the ports it reserves

@@ -56,6 +56,8 @@ void TComboBox::Rebuild() {
     combo->addItem(vcl::ToQString(items_[i]));
     combo->setItemData(i, QSize(0, item_height_), Qt::SizeHintRole);
   }
+  item_hints_.resize(static_cast<size_t>(items_.Count()));
+  for (int i = 0; i < items_.Count(); ++i) ShowItemHint(i);
   if (item_index_ >= items_.Count()) item_index_ = -1;
   combo->setCurrentIndex(item_index_);
   combo->setEditText(text);
@@ -84,6 +86,27 @@ void TComboBox::SetText(const AnsiString& text) {
   const QSignalBlocker blocker(combo);
   combo->setEditText(vcl::ToQString(text));
   combo->lineEdit()->setCursorPosition(0);
+}
+
+void TComboBox::SetItemHint(int index, const AnsiString& hint) {
+  if (index < 0 || index >= items_.Count()) return;
+  item_hints_.resize(static_cast<size_t>(items_.Count()));
+  item_hints_[static_cast<size_t>(index)] = hint;
+  ShowItemHint(index);
+}
+
+AnsiString TComboBox::ItemHint(int index) const {
+  return index >= 0 && static_cast<size_t>(index) < item_hints_.size() ? item_hints_[static_cast<size_t>(index)]
+                                                                       : AnsiString();
+}
+
+void TComboBox::ShowItemHint(int index) {
+  QComboBox* combo = ComboOf(Widget());
+  if (combo == nullptr || index >= combo->count()) return;
+  const AnsiString hint = ItemHint(index);
+  const QVariant text = hint.IsEmpty() ? QVariant() : QVariant(vcl::ToQString(hint));
+  combo->setItemData(index, text, Qt::ToolTipRole);
+  combo->setItemData(index, text, Qt::AccessibleDescriptionRole);
 }
 
 void TComboBox::SetItemHeight(int height) {

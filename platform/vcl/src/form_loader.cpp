@@ -384,4 +384,5 @@ void TForm::LoadDescription(const TPublished& published) {
     for (auto it = loader.Created().rbegin(); it != loader.Created().rend(); ++it) delete *it;
     throw;
   }
+  Loaded();
 }

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "files.h"
 #include "serial_device.h"
@@ -88,7 +89,7 @@ std::vector<std::string> Consoles(const std::string& sys) {
   return names;
 }
 
-// udev's links are relative ("../../ttyUSB0"); read lexically so that a
+// udev's links (by-id, by-path) are relative ("../../ttyUSB0"); read lexically so that a
 // tree of a test's own resolves the same way.
 std::string ByIdTarget(const std::string& directory, const std::string& link) {
   const std::string text = LinkText(directory + "/" + link);
@@ -130,19 +131,27 @@ std::vector<SerialDeviceInfo> ListSerialDevices(const DeviceRoots& roots) {
     devices.push_back(info);
   }
 
-  const std::string by_id = roots.dev + "/serial/by-id";
-  std::vector<std::string> links = FolderNames(by_id);
-  std::sort(links.begin(), links.end());
-  for (const std::string& link : links) {
-    const std::string target = ByIdTarget(by_id, link);
-    for (SerialDeviceInfo& info : devices) {
-      if (info.by_id.empty() && target == info.device) info.by_id = by_id + "/" + link;
+  for (auto [folder, member] : {std::pair{"/serial/by-id", &SerialDeviceInfo::by_id},
+                                 std::pair{"/serial/by-path", &SerialDeviceInfo::by_path}}) {
+    const std::string directory = roots.dev + folder;
+    std::vector<std::string> links = FolderNames(directory);
+    std::sort(links.begin(), links.end());
+    for (const std::string& link : links) {
+      const std::string target = ByIdTarget(directory, link);
+      for (SerialDeviceInfo& info : devices) {
+        if ((info.*member).empty() && target == info.device) info.*member = directory + "/" + link;
+      }
     }
   }
 
   std::sort(devices.begin(), devices.end(),
             [](const SerialDeviceInfo& a, const SerialDeviceInfo& b) { return NaturalLess(a.name, b.name); });
   return devices;
+}
+
+bool UartPresent(const std::string& name, const DeviceRoots& roots) {
+  const std::string entry = roots.sys + "/class/tty/" + name;
+  return name.find('/') == std::string::npos && !CanonicalPath(entry + "/device").empty() && !UartAbsent(entry);
 }
 
 }  // namespace win32

@@ -4,6 +4,8 @@
 // equals the typed text, ignoring case, or -1.
 #pragma once
 
+#include <vector>
+
 #include "vcl/control.h"
 #include "vcl/strings.h"
 
@@ -18,13 +20,19 @@ class TComboBox : public TControl {
   void SetItemIndex(int index);  // -1 (or no such item) clears the selection and the text
   AnsiString Text() const;       // throws EEncodingError as TEdit::Text
   void SetText(const AnsiString& text);
+  // A text shown over an item of the list, which a screen reader also reads
+  // as the item's description; it stays with the item's index.
+  void SetItemHint(int index, const AnsiString& hint);  // no such item: nothing
+  AnsiString ItemHint(int index) const;
   int ItemHeight() const { return item_height_; }
   void SetItemHeight(int height);
   TNotifyEvent OnChange;
 
  private:
   void Rebuild();
+  void ShowItemHint(int index);
   TStrings items_;
+  std::vector<AnsiString> item_hints_;
   int item_index_ = -1;
   int item_height_ = 13;
 };

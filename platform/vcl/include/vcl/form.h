@@ -20,13 +20,18 @@ class TForm : public TControl {
 
   // Loads the description stored as the resource named after the class, in
   // capitals, creating the controls (owned by the form) and setting the
-  // published references and events. Throws Exception naming the line and
-  // the fault when the description cannot be loaded.
+  // published references and events, then calls Loaded. Throws Exception
+  // naming the line and the fault when the description cannot be loaded.
   void LoadDescription(const TPublished& published);
 
   // The controls in creation order.
   const std::vector<TControl*>& Controls() const { return controls_; }
   TControl* FindControl(const AnsiString& name) const;
+
+ protected:
+  // Called once the description is loaded, before the window shows: the
+  // form's own first settings, with every reference set. Raises no event.
+  virtual void Loaded() {}
 
  private:
   friend class TControl;  // a control joins controls_ when made, leaves it when destroyed

@@ -23,6 +23,7 @@
 //   This layer's own calls, which Windows spells otherwise or not at all
 //   (namespace win32, at the end of this header):
 //   ListSerialDevices     the serial devices present, as the kernel shows them
+//   UartPresent           whether a ttyS line has a UART behind it
 //   FindPortHolders       who holds a device, as far as we may see
 //   CheckSerialDevice     whether CreateFileA would take a device as a port
 //   DescribePortMapEntry  where COMn leads, and by what
@@ -313,6 +314,7 @@ struct SerialDeviceInfo {
   std::string product;       // "FT232R USB UART"
   std::string serial;        // "A12345"
   std::string by_id;         // "/dev/serial/by-id/usb-FTDI_..."; empty without udev
+  std::string by_path;       // "/dev/serial/by-path/pci-0000:00:14.0-usb-0:1:1.0-port0"; the same
 };
 
 // ListSerialDevices
@@ -321,9 +323,15 @@ struct SerialDeviceInfo {
 //   ttyS10). Left out: a ttyS whose UART is absent (type or uartclk 0) and
 //   the system console (/sys/class/tty/console/active), which no port
 //   takes. For USB, the identity is the USB device's, above the interface
-//   the tty hangs on. by_id is the /dev/serial/by-id link that udev made
-//   for it, if any. An unreadable sysfs gives an empty list.
+//   the tty hangs on. by_id and by_path are the /dev/serial/by-id and
+//   by-path links that udev made for it, if any. An unreadable sysfs gives
+//   an empty list.
 std::vector<SerialDeviceInfo> ListSerialDevices(const DeviceRoots& roots = {});
+
+// UartPresent: whether the tty name ("ttyS0") has a UART behind it, the
+//   system's console included; false for a missing one, or a ttyS that the
+//   serial core reserves with no UART.
+bool UartPresent(const std::string& name, const DeviceRoots& roots = {});
 
 // Someone else who holds a device open or locked.
 struct PortHolderInfo {

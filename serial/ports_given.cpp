@@ -1,0 +1,226 @@
+#include "serial/ports_given.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "serial/port_words.h"
+
+namespace {
+
+struct Records {
+  std::vector<PortGiven> given;
+  std::vector<std::string> kept_off;
+};
+
+constexpr const char* kGivenTag = "given";
+constexpr const char* kKeptOffTag = "kept-off";
+
+// Fields are split by tabs and records by lines; a name holding either
+// is not recorded (no device name does), and words lose them.
+bool Recordable(const std::string& text) { return text.find_first_of("\t\n") == std::string::npos; }
+
+std::string Flattened(std::string words) {
+  for (char& c : words) {
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  }
+  return words;
+}
+
+Records ReadRecords() {
+  Records records;
+  std::ifstream file(GivenPortsFile());
+  for (std::string line; std::getline(file, line);) {
+    std::vector<std::string> fields;
+    std::istringstream pieces(line);
+    for (std::string field; std::getline(pieces, field, '\t');) fields.push_back(field);
+    if (fields.size() == 4 && fields[0] == kGivenTag) {
+      const unsigned long port = std::strtoul(fields[1].c_str(), nullptr, 10);
+      if (port >= kFirstPort && port <= kLastPort && !fields[2].empty())
+        records.given.push_back({static_cast<unsigned>(port), fields[2], fields[3]});
+    } else if (fields.size() == 2 && fields[0] == kKeptOffTag && !fields[1].empty()) {
+      records.kept_off.push_back(fields[1]);
+    }
+  }
+  return records;
+}
+
+// A fresh file renamed over the old one: a reader sees the old records or
+// the new, never half of them.
+void WriteRecords(const Records& records) {
+  const std::string path = GivenPortsFile();
+  if (path.empty()) return;
+  if (records.given.empty() && records.kept_off.empty()) {
+    std::remove(path.c_str());
+    return;
+  }
+  const std::string fresh = path + ".new-" + std::to_string(std::random_device{}());
+  {
+    std::ofstream file(fresh, std::ios::trunc);
+    file << "# Ports donnés d'eux-mêmes par TestRS232, et adaptateurs qui n'en reçoivent plus "
+            "(testrs232-ports --reset) ; écrit par le programme.\n";
+    for (const PortGiven& given : records.given)
+      file << kGivenTag << '\t' << given.port << '\t' << given.target << '\t' << Flattened(given.adapter) << '\n';
+    for (const std::string& name : records.kept_off) file << kKeptOffTag << '\t' << name << '\n';
+    file.flush();
+    if (!file.good()) {
+      std::remove(fresh.c_str());
+      return;
+    }
+  }
+  if (std::rename(fresh.c_str(), path.c_str()) != 0) std::remove(fresh.c_str());
+}
+
+// Still our link as we wrote it: anything else there was put by hand.
+bool StillOurs(const PortGiven& given) {
+  const win32::PortMapEntryInfo entry = win32::DescribePortMapEntry(given.port);
+  return entry.kind == win32::PortMapEntryInfo::kLink && entry.link == given.target;
+}
+
+// The names an adapter is known by, for the records of --reset.
+std::vector<std::string> NamesOf(const win32::SerialDeviceInfo& info) {
+  std::vector<std::string> names;
+  for (const std::string* name : {&info.by_id, &info.by_path, &info.device}) {
+    if (!name->empty()) names.push_back(*name);
+  }
+  return names;
+}
+
+bool IsAdapter(const win32::SerialDeviceInfo& info) { return info.name.compare(0, 4, "ttyS") != 0; }
+
+// Identical adapters (no serial number, or the same one) share a by-id
+// name, which udev gives to whichever came last.
+bool HasTwin(const win32::SerialDeviceInfo& info, const std::vector<DevicePresent>& present) {
+  if (info.bus != "usb") return false;
+  return std::any_of(present.begin(), present.end(), [&](const DevicePresent& other) {
+    const win32::SerialDeviceInfo& o = other.info;
+    return o.device != info.device && o.bus == "usb" && o.vendor_id == info.vendor_id &&
+           o.product_id == info.product_id && o.manufacturer == info.manufacturer && o.product == info.product &&
+           o.serial == info.serial;
+  });
+}
+
+}  // namespace
+
+const PortGiven* PortsResolved::GivenAt(unsigned port) const {
+  for (const PortGiven& record : given) {
+    if (record.port == port) return &record;
+  }
+  return nullptr;
+}
+
+bool PortsResolved::KeptOff(const win32::SerialDeviceInfo& info) const {
+  for (const std::string& name : NamesOf(info)) {
+    if (std::find(kept_off.begin(), kept_off.end(), name) != kept_off.end()) return true;
+  }
+  return false;
+}
+
+std::string GivenPortsFile() {
+  const std::string folder = win32::PortMapFolder();
+  const size_t slash = folder.rfind('/');
+  return slash == std::string::npos || slash == 0 ? std::string() : folder.substr(0, slash) + "/automatic-ports";
+}
+
+std::string LastingName(const win32::SerialDeviceInfo& info, const std::vector<DevicePresent>& present) {
+  if (!info.by_id.empty() && !HasTwin(info, present)) return info.by_id;
+  if (!info.by_path.empty()) return info.by_path;
+  return info.device;
+}
+
+PortsResolved ResolvePorts() {
+  Records records = ReadRecords();
+  const size_t recorded = records.given.size();
+  records.given.erase(std::remove_if(records.given.begin(), records.given.end(),
+                                     [](const PortGiven& given) { return !StillOurs(given); }),
+                      records.given.end());
+  bool changed = records.given.size() != recorded;
+
+  PortsResolved resolved;
+  resolved.present = SerialDevicesPresent();
+  resolved.kept_off = records.kept_off;
+  std::vector<unsigned> free;
+  for (unsigned n = kFirstPort; n <= kLastPort; ++n) {
+    if (FreePort(n)) free.push_back(n);
+  }
+  for (DevicePresent& device : resolved.present) {
+    if (free.empty()) break;
+    if (!IsAdapter(device.info) || !device.ports.empty() || resolved.KeptOff(device.info)) continue;
+    const std::string target = LastingName(device.info, resolved.present);
+    if (!Recordable(target)) continue;
+    const unsigned port = free.front();
+    free.erase(free.begin());
+    // Refused (no home, no right, or something came there meanwhile): the
+    // port is not taken now, and the adapter waits for the next resolution.
+    if (!win32::MapPort(port, target)) continue;
+    records.given.push_back({port, target, DeviceWhat(device.info)});
+    resolved.given_now.push_back(port);
+    device.ports.push_back(port);
+    changed = true;
+  }
+  if (changed) WriteRecords(records);
+  resolved.given = records.given;
+  return resolved;
+}
+
+void NoteMappedByHand(unsigned port) {
+  Records records = ReadRecords();
+  const win32::PortMapEntryInfo mapped = win32::DescribePortMapEntry(port);
+  std::vector<std::string> names{mapped.link};
+  if (!mapped.device.empty()) names.push_back(mapped.device);
+  for (const DevicePresent& device : SerialDevicesPresent()) {
+    if (!mapped.device.empty() && device.info.device == mapped.device) {
+      for (const std::string& name : NamesOf(device.info)) names.push_back(name);
+    }
+  }
+  const auto same_adapter = [&](const PortGiven& given) {
+    const win32::PortMapEntryInfo entry = win32::DescribePortMapEntry(given.port);
+    return (!mapped.device.empty() && entry.device == mapped.device) ||
+           std::find(names.begin(), names.end(), given.target) != names.end();
+  };
+  std::vector<PortGiven> kept;
+  for (const PortGiven& given : records.given) {
+    if (given.port == port || !StillOurs(given)) continue;
+    // The adapter has moved to where it was put by hand.
+    if (same_adapter(given) && win32::UnmapPort(given.port)) continue;
+    kept.push_back(given);
+  }
+  records.given = kept;
+  records.kept_off.erase(std::remove_if(records.kept_off.begin(), records.kept_off.end(),
+                                        [&](const std::string& name) {
+                                          return std::find(names.begin(), names.end(), name) != names.end();
+                                        }),
+                         records.kept_off.end());
+  WriteRecords(records);
+}
+
+std::optional<PortGiven> GivenPortAt(unsigned port) {
+  for (const PortGiven& given : ReadRecords().given) {
+    if (given.port == port && StillOurs(given)) return given;
+  }
+  return std::nullopt;
+}
+
+void KeepOff(const PortGiven& taken_back) {
+  Records records = ReadRecords();
+  records.given.erase(std::remove_if(records.given.begin(), records.given.end(),
+                                     [&](const PortGiven& given) { return given.port == taken_back.port; }),
+                      records.given.end());
+  std::vector<std::string> names{taken_back.target};
+  for (const DevicePresent& device : SerialDevicesPresent()) {
+    const std::vector<std::string> known = NamesOf(device.info);
+    if (std::find(known.begin(), known.end(), taken_back.target) == known.end()) continue;
+    // Its other lasting names, not the kernel's, which another adapter may take.
+    for (const std::string* name : {&device.info.by_id, &device.info.by_path}) {
+      if (!name->empty()) names.push_back(*name);
+    }
+  }
+  for (const std::string& name : names) {
+    if (std::find(records.kept_off.begin(), records.kept_off.end(), name) == records.kept_off.end())
+      records.kept_off.push_back(name);
+  }
+  WriteRecords(records);
+}
