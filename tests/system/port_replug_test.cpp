@@ -1,7 +1,7 @@
-// A replug in the middle of a session: COM1 leads, as after an automatic
-// assignment, to the adapter's lasting name (here a by-id-like link of the
-// test's own), whose far end is hung up and replaced by a new
-// pseudo-terminal pair behind the same name. The next "RECEPTEUR" or
+// A replug in the middle of a session: COM1 leads to the adapter's lasting
+// name (here a by-id-like link of the test's own), whose far end is hung up
+// and replaced by a new pseudo-terminal pair behind the same name; at the
+// end, the whole way with a port given by itself on a sysfs-shaped tree. The next "RECEPTEUR" or
 // "EMETTEUR" reopens the port with the last "OK"'s settings; anything else
 // behind the port is not reopened.
 #include <sys/stat.h>
@@ -10,6 +10,8 @@
 #include <chrono>
 #include <fstream>
 
+#include "serial/ports_found.h"
+#include "tests/support/sysfs_tree.h"
 #include "tests/system/window_fixture.h"
 
 namespace {
@@ -153,6 +155,59 @@ TEST_F(ReplugTest, AClickOnceTheAdapterIsBackReopensAfterOneThatFailed) {
   EXPECT_EQ(messages.Messages().size(), 1u);
   EXPECT_EQ(Text(form->Chaine_recue), "ici\r");
   ExpectInitialised(true);
+}
+
+// The whole way: an adapter that took COM2 by itself at the window's start
+// (our link to its by-id name), pulled out and plugged back under the next
+// kernel name; its node in the tree's /dev leads to a pseudo-terminal.
+class GivenPortReplugTest : public WindowTest {
+ protected:
+  static constexpr const char* kById = "usb-FTDI_FT232R_USB_UART_A1-if00-port0";
+
+  void BeforeTheWindow() override {
+    tree.AddUart("ttyS0", "4", "1843200", false);  // COM1 has its UART: COM2 is the first free port
+    ports.Unmap(2);
+    first = Plug("ttyUSB0");
+    UseDeviceRootsForTests(tree.Roots());
+  }
+  void TearDown() override {
+    UseDeviceRootsForTests({});
+    WindowTest::TearDown();
+  }
+
+  std::unique_ptr<PtyPort> Plug(const std::string& name) {
+    auto far = std::make_unique<PtyPort>(ports, 4);
+    ports.Unmap(4);
+    tree.AddUsbAdapter({name, "ftdi_sio", "0403", "6001", "FTDI", "FT232R USB UART", "A1"});
+    tree.AddByIdLink(kById, name);
+    const std::string node = tree.Roots().dev + "/" + name;  // the tree's stand-in, made a real terminal
+    unlink(node.c_str());
+    EXPECT_EQ(symlink(far->Device().c_str(), node.c_str()), 0) << node;
+    return far;
+  }
+
+  SysfsTree tree;
+  std::unique_ptr<PtyPort> first, second;
+};
+
+TEST_F(GivenPortReplugTest, TheNextExchangeReopensThePortOnTheNewNode) {
+  as_operator::PickComboItem(form->Conf_com, 1);
+  as_operator::Click(form->OK_init);
+  ASSERT_NE(Port_com, nullptr) << (messages.Messages().empty() ? "" : messages.Messages()[0]);
+  EXPECT_EQ(win32::DescribePortMapEntry(2).link, tree.Roots().dev + "/serial/by-id/" + kById) << "not given by itself";
+
+  first->HangUp();
+  tree.Remove("ttyUSB0");
+  second = Plug("ttyUSB1");
+  second->Send("de retour\r");
+  as_operator::Click(form->Recepteur);
+
+  EXPECT_EQ(messages.Messages(), std::vector<std::string>{});
+  EXPECT_EQ(Text(form->Chaine_recue), "de retour\r");
+  ExpectInitialised(true);
+  char opened[4096] = {};
+  GetFinalPathNameByHandleA(Port_com, opened, sizeof opened, 0);
+  EXPECT_EQ(std::string(opened), second->Device());
 }
 
 }  // namespace
