@@ -9,18 +9,16 @@
 
 namespace {
 
-enum class Holders { kNoneVisible, kModemManagerAlone, kOthers };
-
 // By the holder search's own name for it; a port held by anything else
 // too is busy as before.
-Holders WhoHolds(const char* port) {
+bool OnlyModemManagerHolds(const char* port) {
   char device[4096];
-  if (QueryDosDeviceA(port, device, sizeof device) == 0) return Holders::kOthers;
+  if (QueryDosDeviceA(port, device, sizeof device) == 0) return false;
   const std::vector<win32::PortHolderInfo> holders = win32::FindPortHolders(device);
-  if (holders.empty()) return Holders::kNoneVisible;
+  if (holders.empty()) return false;
   for (const win32::PortHolderInfo& holder : holders)
-    if (holder.program != "ModemManager") return Holders::kOthers;
-  return Holders::kModemManagerAlone;
+    if (holder.program != "ModemManager") return false;
+  return true;
 }
 
 HANDLE Open(const char* port) {
@@ -28,34 +26,32 @@ HANDLE Open(const char* port) {
 }
 
 // The window is served at this pace; the open is tried again every
-// kPaintsPerTry of them (200 ms).
-constexpr auto kPaintEvery = std::chrono::milliseconds(25);
-constexpr int kPaintsPerTry = 8;
+// kTurnsPerTry turns (200 ms). The holders are not looked at again while it
+// waits: a look at every process's descriptors holds the window for tens of
+// milliseconds, and whoever holds the port at the end is named then.
+constexpr auto kTurn = std::chrono::milliseconds(20);
+constexpr int kTurnsPerTry = 10;
 
 }  // namespace
 
 HANDLE OpenPortAfterModemManager(const char* port) {
   HANDLE opened = Open(port);
-  if (opened != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION ||
-      WhoHolds(port) != Holders::kModemManagerAlone)
+  if (opened != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION || !OnlyModemManagerHolds(port))
     return opened;
 
   Screen->SetCursor(crHourGlass);
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kModemManagerWaitMs);
-  for (;;) {
-    for (int i = 0; i < kPaintsPerTry; ++i) {
-      Application->ProcessMessages();
-      std::this_thread::sleep_for(kPaintEvery);
-    }
+  for (int turn = 1;; ++turn) {
+    Application->ProcessMessages();
+    std::this_thread::sleep_for(kTurn);
     // Closed meanwhile (by the operator or a request to end): the program
     // ends once this click is over, so the wait does too.
     const TForm* window = Application->MainForm();
     if (window != nullptr && !window->Visible()) break;
+    if (turn % kTurnsPerTry != 0) continue;
     opened = Open(port);
     if (opened != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION) break;
-    // A holder that is ending may still hold its lock when it no longer
-    // shows: nobody visible is waited for too.
-    if (std::chrono::steady_clock::now() >= end || WhoHolds(port) == Holders::kOthers) break;
+    if (std::chrono::steady_clock::now() >= end) break;
   }
   Screen->SetCursor(crDefault);
   return opened;
