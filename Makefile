@@ -72,8 +72,18 @@ demo: build
 	@scripts/deps demo
 	scripts/demo $(BUILD)
 
-install: build
+# Installing needs root (sudo make install). A build of another user's (the
+# one who ran make run) stays theirs: root brings it up to date as its owner
+# and only copies, so that no file of root's is left in it.
+install: deps
+	@owner=$$(stat -c %u $(BUILD) 2>/dev/null || id -u); \
+	if [ "$$(id -u)" -eq 0 ] && [ "$$owner" -ne 0 ]; then \
+	  setpriv --reuid="$$owner" --regid="$$(stat -c %g $(BUILD))" --init-groups $(MAKE) build; \
+	else \
+	  $(MAKE) build; \
+	fi
 	cmake --install $(BUILD) --prefix $(PREFIX)
+	@[ "$$(id -u)" -ne 0 ] || chown --reference=$(BUILD) $(BUILD)/install_manifest.txt
 
 deb: deps-deb
 	scripts/deb $(DEB_OUT)

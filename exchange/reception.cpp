@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "exchange/exchange_messages.h"
+#include "serial/port_reopen.h"
 #include "ui/TestRS.h"
 #include "ui/window_state.h"
 
@@ -15,10 +16,12 @@ constexpr DWORD kByteGapMs = 65535;
 }  // namespace
 
 void TTestRS232::RecepteurClick(TObject*) {
+  ReopenIfReplugged(*this);
   ShowView(ExchangeView::kReceive);
   Chaine_recue->SetText("attente trame terminée par return (5 sec maxi!!) "_ansi);
   // The read holds the window for up to 5 s: let the operator see that it
   // waits, without dispatching anything else meanwhile.
+  Screen->SetCursor(crHourGlass);
   Repaint();
 
   SetCommMask(State.Port_com, EV_RXFLAG);
@@ -32,6 +35,7 @@ void TTestRS232::RecepteurClick(TObject*) {
 
   DWORD count = 0;
   const BOOL read = ReadFile(State.Port_com, State.Trame_recue, kFrameBytes, &count, nullptr);
+  Screen->SetCursor(crDefault);
   // A read that ends on its time-out succeeds; one that fails on a held
   // port lost the device, which is not "no data".
   const DWORD error = read ? ERROR_SUCCESS : GetLastError();

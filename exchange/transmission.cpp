@@ -2,6 +2,7 @@
 
 #include "exchange/exchange_messages.h"
 #include "serial/port.h"
+#include "serial/port_reopen.h"
 #include "ui/TestRS.h"
 #include "ui/window_state.h"
 
@@ -36,6 +37,7 @@ void SendFrame(TTestRS232& form) {
   const DWORD length = static_cast<DWORD>(Chaine_emise.size());
 
   if (State.Port_com == nullptr) return;  // no port held: nothing to send on
+  ReopenIfReplugged(form);
 
   COMMTIMEOUTS timeouts = {};
   GetCommTimeouts(State.Port_com, &timeouts);
@@ -44,7 +46,11 @@ void SendFrame(TTestRS232& form) {
   SetCommTimeouts(State.Port_com, &timeouts);
 
   DWORD written = 0;
-  if (!WriteFile(State.Port_com, Chaine_emise.data(), length, &written, nullptr)) {
+  // Held back by XOFF, the write may take up to its bound.
+  Screen->SetCursor(crHourGlass);
+  const BOOL sent = WriteFile(State.Port_com, Chaine_emise.data(), length, &written, nullptr);
+  Screen->SetCursor(crDefault);
+  if (!sent) {
     Application->ShowMessage(SendFailureMessage(State.Nom_port.c_str(), State.Port_com, GetLastError()));
   } else if (written < length) {
     Application->ShowMessage(SendCutShortMessage(State.Nom_port.c_str(), State.Port_com, written, length, kSendBoundMs));

@@ -165,7 +165,7 @@ int MapPortTo(unsigned number, const std::string& device, std::ostream& out, std
   NoteMappedByHand(number);
   out << PortLine(number, PortsResolved{SerialDevicesPresent(), {}, {}, {}}) << "\n";
   if (!win32::CheckSerialDevice(device) && GetLastError() == ERROR_ACCESS_DENIED)
-    out << "Attention : " << OpenReasonText(ERROR_ACCESS_DENIED) << "\n";
+    out << "Attention : " << AccessDeniedText(device) << "\n";
   return kDone;
 }
 

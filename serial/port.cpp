@@ -1,8 +1,10 @@
 #include "serial/port.h"
 
 #include "serial/line_settings.h"
+#include "serial/modem_manager_wait.h"
 #include "serial/port_list.h"
 #include "serial/port_messages.h"
+#include "serial/port_reopen.h"
 #include "ui/TestRS.h"
 #include "ui/window_state.h"
 
@@ -25,7 +27,7 @@ void TTestRS232::OK_initClick(TObject*) {
   // An adapter plugged in since may take the port picked.
   ResolvePortList(*this);
 
-  HANDLE port = CreateFileA(State.Nom_port.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE port = OpenPortAfterModemManager(State.Nom_port.c_str());
   if (port == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     ShowInitialisation(*this, false);
@@ -51,5 +53,6 @@ void TTestRS232::OK_initClick(TObject*) {
   }
 
   State.Port_com = port;
+  RememberOpenedPort(State.Nom_port.c_str(), State.Dcb_ligne);
   ShowInitialisation(*this, true);
 }

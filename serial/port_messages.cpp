@@ -26,6 +26,16 @@ AnsiString SystemReason(DWORD error) {
   return " [" + AnsiString::FromUtf8Lossy(text) + "]";
 }
 
+namespace {
+// Access refused may mean a group joined since this session began.
+std::string OpenReason(const char* port, DWORD error) {
+  char device[4096];
+  if (error == ERROR_ACCESS_DENIED && QueryDosDeviceA(port, device, sizeof device) != 0)
+    return AccessDeniedText(device);
+  return OpenReasonText(error);
+}
+}  // namespace
+
 AnsiString OpenFailureMessage(const char* port, DWORD error) {
   // An unreadable map hides every link: the device is not the matter.
   if (error == ERROR_ACCESS_DENIED) {
@@ -38,7 +48,7 @@ AnsiString OpenFailureMessage(const char* port, DWORD error) {
   }
   // The system's words first: they are those of the open's own errno.
   AnsiString message = "Impossible d'ouvrir " + PortAndDevice(port) + " : " +
-                       AnsiString::FromUtf8Lossy(OpenReasonText(error)) + SystemReason(error);
+                       AnsiString::FromUtf8Lossy(OpenReason(port, error)) + SystemReason(error);
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_NOT_SUPPORTED:

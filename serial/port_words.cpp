@@ -69,6 +69,16 @@ const char* OpenReasonText(DWORD error) {
   }
 }
 
+std::string AccessDeniedText(const std::string& device) {
+  const win32::DeviceGroupInfo group = win32::FindDeviceGroup(device);
+  if (group.group.empty() || !group.group_may_use || !group.account_member || group.session_member)
+    return OpenReasonText(ERROR_ACCESS_DENIED);
+  return "accès refusé. Votre compte fait déjà partie du groupe « " + OutsideText(group.group) +
+         " », mais cette session ne l'a pas encore : fermez votre session et rouvrez-la, ou tapez newgrp " +
+         OutsideText(group.group) + " dans un terminal et lancez le programme depuis ce terminal.";
+}
+
+
 // Every string here is the device's own (a USB device names itself).
 std::string DeviceWhat(const win32::SerialDeviceInfo& info) {
   if (info.bus == "usb") {

@@ -14,6 +14,11 @@ struct PortsResolved;
 // Why a port could not be opened, from the error that the open left.
 const char* OpenReasonText(DWORD error);
 
+// Why device could not be opened for access: the group to join, or, when
+// the account has joined it since this session began, how to get a session
+// that has it.
+std::string AccessDeniedText(const std::string& device);
+
 // What a device is: "FT232R USB UART (FTDI, 0403:6001, n° de série A1)",
 // "port série (pilote serial, pnp)".
 std::string DeviceWhat(const win32::SerialDeviceInfo& info);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "exchange/reception.h"
+#include "serial/replugged_port.h"
 #include "win32/win32.h"
 
 struct WindowState {
@@ -21,6 +22,8 @@ struct WindowState {
   // The port, and the settings applied to it.
   HANDLE Port_com = nullptr;  // nullptr when no port is held
   DCB Dcb_ligne = {};
+  // What the last "OK" opened, for a reopen after a replug.
+  OpenedPort last_opened;
 
   // One read's bytes and a NUL, or the no-data text.
   unsigned char Trame_recue[kFrameBytes + 1] = {};

@@ -37,6 +37,7 @@
 #include "serial/port_words.h"
 #include "serial/program_name.h"
 #include "serial/ports_found.h"
+#include "serial/replugged_port.h"
 #include "tests/vm/guest/host.h"
 
 namespace {
@@ -547,5 +548,128 @@ INSTANTIATE_TEST_SUITE_P(
                     Identity{"CdcAcm", "ttyACM0", "ttyACM1", "cdc_acm", "1d6b", "0104", "TestRS232", "Gadget ACM",
                              "TR232G1", "usb-TestRS232_Gadget_ACM_TR232G1-if00"}),
     [](const testing::TestParamInfo<Identity>& info) { return std::string(info.param.name); });
+
+// Low latency on ftdi_sio, whose latency timer (sysfs latency_timer) is
+// what ASYNC_LOW_LATENCY sets to 1 ms. QEMU's emulated chip adds no latency
+// of its own, so the gain on a frame's end is not measured here: only that
+// the driver is asked, and that what was there comes back at the close and
+// at the end of a process that still held the port.
+std::string ReadLine(const std::string& path) {
+  std::ifstream file(path);
+  std::string line;
+  std::getline(file, line);
+  return line;
+}
+
+TEST(LowLatencyOnFtdi, TheLatencyTimerIsOneWhileOpenAndAsItWasOnceClosed) {
+  setenv("XDG_CONFIG_HOME", "/tmp/config", 1);
+  const std::unique_ptr<win32::SerialDeviceInfo> ftdi = WaitForDevice("TR232F1", true);
+  ASSERT_NE(ftdi, nullptr);
+  const std::string timer = "/sys/class/tty/" + ftdi->name + "/device/latency_timer";
+  // ftdi_sio reads the chip's own value at the probe (QEMU's says 0, a real
+  // FT232R 16); one the operator set is what must come back.
+  const std::string found_there = ReadLine(timer);
+  WriteText(timer, "10");
+  ASSERT_EQ(ReadLine(timer), "10");
+  ASSERT_TRUE(win32::MapPort(1, ftdi->device));
+
+  HANDLE port = OpenPort("COM1");
+  ASSERT_NE(port, INVALID_HANDLE_VALUE) << GetLastError();
+  EXPECT_EQ(ReadLine(timer), "1");
+  EXPECT_TRUE(CloseHandle(port));
+  EXPECT_EQ(ReadLine(timer), "10");
+
+  // A process that ends holding the port.
+  const pid_t child = fork();
+  if (child == 0) {
+    const bool opened = OpenPort("COM1") != INVALID_HANDLE_VALUE;
+    const bool low = ReadLine(timer) == "1";
+    std::exit(opened && low ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child did not hold it at 1 ms";
+  EXPECT_EQ(ReadLine(timer), "10");
+
+  WriteText(timer, found_there);
+  win32::UnmapPort(1);
+}
+
+// The reopen after a replug, on the kernel's own driver: the adapter comes
+// back under the next kernel name (the dead handle keeps the old one), and
+// its by-id link, made here as udev would, leads to it again.
+TEST(ReplugOnFtdi, TheSameAdapterBackBehindItsLastingNameIsReopenedWithTheLastSettings) {
+  setenv("XDG_CONFIG_HOME", "/tmp/config", 1);
+  mkdir("/dev/serial", 0755);
+  mkdir("/dev/serial/by-id", 0755);
+  const std::unique_ptr<win32::SerialDeviceInfo> found = WaitForDevice("TR232F1", true);
+  ASSERT_NE(found, nullptr);
+  const std::string by_id = "/dev/serial/by-id/usb-QEMU_QEMU_USB_SERIAL_TR232F1-if00-port0";
+  const auto link_to = [&](const std::string& name) {
+    unlink(by_id.c_str());
+    ASSERT_EQ(symlink(("../../" + name).c_str(), by_id.c_str()), 0);
+  };
+  link_to(found->name);
+  ASSERT_TRUE(win32::MapPort(1, by_id));
+
+  HANDLE port = OpenPort("COM1");
+  ASSERT_NE(port, INVALID_HANDLE_VALUE) << GetLastError();
+  DCB dcb{};
+  BuildCommDCBA("COM1", &dcb);
+  dcb.BaudRate = CBR_4800;
+  dcb.ByteSize = 8;
+  dcb.fBinary = 1;
+  ASSERT_TRUE(SetCommState(port, &dcb)) << GetLastError();
+  const OpenedPort opened = DescribeOpenedPort("COM1", dcb);
+  EXPECT_EQ(opened.link, by_id);
+  EXPECT_FALSE(DeviceGone(port));
+
+  Ftdi ftdi;
+  ftdi.Unplug();
+  ASSERT_EQ(WaitForDevice("TR232F1", false), nullptr);
+  EXPECT_TRUE(DeviceGone(port));
+  EXPECT_EQ(ReopenSameAdapter(opened), INVALID_HANDLE_VALUE) << "nothing is back";
+
+  ftdi.Plug();
+  const std::unique_ptr<win32::SerialDeviceInfo> back = WaitForDevice("TR232F1", true);
+  ASSERT_NE(back, nullptr);
+  EXPECT_NE(back->name, found->name) << "the kernel did not renumber it";
+  link_to(back->name);
+  HANDLE fresh = ReopenSameAdapter(opened);
+  ASSERT_NE(fresh, INVALID_HANDLE_VALUE) << GetLastError();
+  char device[256] = {};
+  GetFinalPathNameByHandleA(fresh, device, sizeof device, 0);
+  EXPECT_EQ(std::string(device), back->device);
+  DCB applied{};
+  ASSERT_TRUE(GetCommState(fresh, &applied));
+  EXPECT_EQ(applied.BaudRate, CBR_4800);
+  EXPECT_FALSE(DeviceGone(fresh));
+
+  // A frame each way on the reopened port.
+  COMMTIMEOUTS frame_timeouts{100, 0, 5000, 0, 5000};
+  ASSERT_TRUE(SetCommTimeouts(fresh, &frame_timeouts));
+  ftdi.FarReceive(1000, 200);
+  const std::string out = "Apres rebranchement\r";
+  DWORD moved = 0;
+  ASSERT_TRUE(WriteFile(fresh, out.data(), static_cast<DWORD>(out.size()), &moved, nullptr)) << GetLastError();
+  EXPECT_EQ(ftdi.FarReceive(out.size(), 5000), out);
+  const std::string in = "Retour\r";
+  ftdi.FarSend(in);
+  char buffer[101] = {};
+  ASSERT_TRUE(ReadFile(fresh, buffer, 100, &moved, nullptr)) << GetLastError();
+  EXPECT_EQ(std::string(buffer, moved), in);
+
+  EXPECT_TRUE(CloseHandle(port));
+  EXPECT_TRUE(CloseHandle(fresh));
+  unlink(by_id.c_str());
+  win32::UnmapPort(1);
+  // Left as found, under its first name, for the cases that follow.
+  ftdi.Unplug();
+  ASSERT_EQ(WaitForDevice("TR232F1", false), nullptr);
+  ftdi.Plug();
+  const std::unique_ptr<win32::SerialDeviceInfo> again = WaitForDevice("TR232F1", true);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->name, found->name);
+}
 
 }  // namespace

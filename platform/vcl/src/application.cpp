@@ -145,6 +145,11 @@ void TApplication::Run() {
   qt_.reset();
 }
 
+void TApplication::ProcessMessages() {
+  if (QCoreApplication::instance() == nullptr) return;
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void TApplication::ShowException(const Exception& E) { ShowMessage(E.Message); }
 
 void TApplication::SetMessageSink(MessageSink sink) { sink_ = std::move(sink); }

@@ -11,6 +11,7 @@
 #include "dcb_termios.h"
 #include "exclusive_use.h"
 #include "last_error.h"
+#include "low_latency.h"
 #include "port_names.h"
 #include "serial_check.h"
 #include "serial_device.h"
@@ -121,12 +122,14 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
     return FailOpen(error);
   }
   port->dcb = InitialDcb(settings);
+  port->low_latency = win32::AskLowLatency(fd);
   return win32::AdoptPort(std::move(port));
 }
 
 BOOL WINAPI CloseHandle(HANDLE hObject) {
   std::unique_ptr<win32::SerialPort> port = win32::ReleasePort(hObject);
   if (!port) return FALSE;
+  if (port->low_latency) win32::GiveBackLowLatency(port->fd);
   win32::GiveBackExclusiveUse(port->fd, port->lock_file);
   // A UART's close waits for its output to drain (30 s by default) and the
   // peer may hold it with XOFF for ever: what a bounded write left is gone.

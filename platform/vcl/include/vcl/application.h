@@ -32,6 +32,11 @@ class TApplication : public TComponent {
   // form was created.
   void Run();
 
+  // Dispatches what is waiting, painting and timers, then returns; the
+  // operator's input (mouse, keys) is held back until the loop takes it
+  // again, so that no other handler runs inside the one that waits.
+  void ProcessMessages();
+
   void ShowException(const Exception& E);
 
   // The one way a message reaches the operator: a modal box by default.

@@ -9,7 +9,8 @@
 //   TLabel, TEdit, TButton, TCheckBox, TComboBox, TRadioGroup
 //   TPublished     a form class's published fields and methods, by name
 //   TApplication   Application: Initialize, CreateForm, Run, ShowException,
-//                  ShowMessage
+//                  ShowMessage, ProcessMessages
+//   TScreen        Screen: the cursor (crHourGlass while busy)
 //
 // Properties are spelled as getter and setter pairs of the property's name:
 // Text() / SetText(), Visible() / SetVisible(), ItemIndex() / SetItemIndex().
@@ -44,4 +45,5 @@
 #include "vcl/published.h"
 #include "vcl/radio_group.h"
 #include "vcl/resource.h"
+#include "vcl/screen.h"
 #include "vcl/strings.h"

@@ -11,6 +11,7 @@
 //   SetCommMask      select the events of the port (none is waited for)
 //   GetCommTimeouts  read the time-outs of the port
 //   SetCommTimeouts  set them
+//   ClearCommError   whether the device is still there, and its queues
 //   ReadFile         read under the time-outs
 //   WriteFile        write under the time-outs
 //   GetLastError     why the last call of this thread failed
@@ -32,6 +33,8 @@
 //   OtherPortMapEntries   what else is in the port map's folder
 //   MappedPorts           every COMn that the port map holds a link for
 //   SetProgramName        the name of the program, for its port map's folder
+//   FindDeviceGroup       the group a device belongs to, for this account
+//                         and for this session
 //
 // Port names
 //   "COMn" (any case, n >= 1, no leading zero); any other name is not found.
@@ -103,6 +106,20 @@
 //   count of bytes moved so far. A freshly opened port has every time-out 0.
 //   The count is set to 0 first, whatever happens; no OVERLAPPED record is
 //   taken.
+//
+// ClearCommError
+//   Reports no line errors (*lpErrors 0): the driver keeps none for us. On
+//   a port whose device went away (a USB adapter pulled out, a
+//   pseudo-terminal whose far end closed: the terminal is hung up) it
+//   fails with ERROR_BAD_UNIT and moves nothing; else lpStat, when given,
+//   holds the bytes waiting to be read (cbInQue) and not yet sent
+//   (cbOutQue), the hold flags 0.
+//
+// Low latency
+//   CreateFileA asks the driver for low latency (ASYNC_LOW_LATENCY: ftdi_sio
+//   then hands over what comes in after 1 ms instead of 16); CloseHandle,
+//   and the end of the process, put back what was there. A driver that
+//   ignores or refuses it is used as it is.
 //
 // Errors (GetLastError)
 //   ERROR_FILE_NOT_FOUND        no such port or device
@@ -200,6 +217,20 @@ struct COMMTIMEOUTS {
 };
 using LPCOMMTIMEOUTS = COMMTIMEOUTS*;
 
+struct COMSTAT {
+  DWORD fCtsHold : 1;
+  DWORD fDsrHold : 1;
+  DWORD fRlsdHold : 1;
+  DWORD fXoffHold : 1;
+  DWORD fXoffSent : 1;
+  DWORD fEof : 1;
+  DWORD fTxim : 1;
+  DWORD fReserved : 25;
+  DWORD cbInQue;
+  DWORD cbOutQue;
+};
+using LPCOMSTAT = COMSTAT*;
+
 // SetCommMask
 constexpr DWORD EV_RXFLAG = 0x0002;
 
@@ -234,6 +265,7 @@ BOOL WINAPI SetCommState(HANDLE hFile, LPDCB lpDCB);
 BOOL WINAPI SetCommMask(HANDLE hFile, DWORD dwEvtMask);
 BOOL WINAPI GetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts);
 BOOL WINAPI SetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts);
+BOOL WINAPI ClearCommError(HANDLE hFile, LPDWORD lpErrors, LPCOMSTAT lpStat);
 
 BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
                      LPDWORD lpNumberOfBytesRead, OVERLAPPED* lpOverlapped);
@@ -416,5 +448,19 @@ std::vector<unsigned> MappedPorts();
 //   and the temporary names beside the lock files. Set once, before the first port is named. Until then there is
 //   no port map, and temporary names take the process's own name.
 void SetProgramName(const std::string& name);
+// The group that owns a device, as it bears on opening it.
+struct DeviceGroupInfo {
+  std::string group;            // "dialout"; empty when the device cannot be looked at
+  bool group_may_use = false;   // the group may read and write it
+  bool account_member = false;  // in the group database: primary group or member
+  bool session_member = false;  // this process has it (effective or supplementary)
+};
+
+// FindDeviceGroup
+//   For device (links followed) and the account this process runs as: a
+//   user added to the device's group keeps the groups of the login until
+//   the next one, so the database may have the membership that the
+//   session lacks.
+DeviceGroupInfo FindDeviceGroup(const std::string& device);
 
 }  // namespace win32

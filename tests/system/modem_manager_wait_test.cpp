@@ -1,0 +1,86 @@
+// "OK" on a port that ModemManager alone holds (it probes a fresh adapter
+// for a modem) waits for it to let go, up to 20 s, under a busy cursor and
+// with the window still served; a port it keeps is busy, as before. The
+// holder is a process of that name, as the holder search sees it.
+#include <QCursor>
+#include <QGuiApplication>
+#include <QTimer>
+#include <unistd.h>
+
+#include "tests/support/child_process.h"
+#include "tests/support/port_holder.h"
+#include "tests/system/window_fixture.h"
+
+namespace {
+
+struct Probe {
+  const char* name;
+  unsigned lets_go_after_s;  // 0: never
+  bool opens;
+};
+
+void PrintTo(const Probe& row, std::ostream* out) { *out << row.name; }
+
+class ModemManagerWaitTest : public WindowTest, public ::testing::WithParamInterface<Probe> {};
+
+TEST_P(ModemManagerWaitTest, OkWaitsUnderABusyCursorThenOpensOrSaysBusy) {
+  const Probe& row = GetParam();
+  PtyPort com1(ports, 1);
+  // A flock goes with the process: ending is letting go.
+  HoldingChild holder([&] {
+    HoldAs("ModemManager", HoldBy::kFlock, com1);
+    alarm(row.lets_go_after_s);
+  });
+
+  // What the window does while "OK" waits: its timers run (it paints), and
+  // the cursor says it is busy.
+  int busy_ticks = 0, ticks = 0;
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    ++ticks;
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    if (cursor != nullptr && cursor->shape() == Qt::WaitCursor && Screen->Cursor() == crHourGlass) ++busy_ticks;
+  });
+  watcher.start(100);
+  OpenWithSpeed(0);
+  watcher.stop();
+
+  EXPECT_GT(ticks, 3) << "the window was not served while it waited";
+  EXPECT_EQ(busy_ticks, ticks) << "the cursor was not busy all the wait";
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the cursor stayed busy";
+  EXPECT_EQ(Screen->Cursor(), crDefault);
+  ExpectInitialised(row.opens);
+  if (row.opens) {
+    EXPECT_NE(State.Port_com, nullptr);
+    EXPECT_EQ(messages.Messages(), std::vector<std::string>{});
+  } else {
+    EXPECT_EQ(State.Port_com, nullptr);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    const std::string& message = messages.Messages()[0];
+    EXPECT_NE(message.find("déjà utilisé"), std::string::npos) << message;
+    EXPECT_NE(message.find("tenu par ModemManager (pid " + std::to_string(holder.Pid()) + ")"), std::string::npos)
+        << message;
+    EXPECT_NE(message.find("ID_MM_DEVICE_IGNORE"), std::string::npos) << message;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, ModemManagerWaitTest,
+                         ::testing::Values(Probe{"LetsGoAfterTwoSeconds", 2, true},
+                                           Probe{"KeepsIt", 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Another program holding the port is not waited for.
+TEST_F(WindowTest, OkDoesNotWaitForAnyOtherHolder) {
+  PtyPort com1(ports, 1);
+  HoldingChild holder([&] { HoldAs("picocom", HoldBy::kFlock, com1); });
+  int ticks = 0;
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&] { ++ticks; });
+  watcher.start(10);
+  OpenWithSpeed(0);
+  EXPECT_EQ(ticks, 0) << "OK dispatched events: it waited";
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_NE(messages.Messages()[0].find("tenu par picocom"), std::string::npos) << messages.Messages()[0];
+}
+
+}  // namespace
