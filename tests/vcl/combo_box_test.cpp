@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTextDocument>
 
 #include "tests/vcl/form_fixture.h"
 
@@ -87,6 +88,18 @@ TEST_F(ComboBox, AnItemsHintIsItsTooltipAndItsAccessibleDescription) {
   form->Choice->SetItemHint(1, "");
   EXPECT_FALSE(combo->itemData(1, Qt::ToolTipRole).isValid());
   EXPECT_EQ(form->choice_changes, 0);
+}
+
+// A hint is text even where it looks like markup: a tooltip would draw it.
+TEST_F(ComboBox, AnItemsHintThatLooksLikeMarkupIsShownAsWritten) {
+  auto* combo = static_cast<QComboBox*>(WidgetOf(form->Choice));
+  const char* hint = "<b>COM2</b> & <img src=x height=700>";
+  form->Choice->SetItemHint(1, hint);
+  QTextDocument tip;
+  tip.setHtml(combo->itemData(1, Qt::ToolTipRole).toString());
+  EXPECT_EQ(tip.toPlainText(), QString(hint));
+  EXPECT_EQ(combo->itemData(1, Qt::AccessibleDescriptionRole).toString(), QString(hint));
+  EXPECT_EQ(form->Choice->ItemHint(1), AnsiString(hint));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QTextDocument>
 #include <QTimer>
 #include <limits>
 
@@ -164,8 +165,15 @@ void TComboBox::ShowItemHint(int index) {
   // A change of the chosen item's data sets the text again: no event.
   const FromCode own(combo);
   const AnsiString hint = ItemHint(index);
-  const QVariant text = hint.IsEmpty() ? QVariant() : QVariant(vcl::ToQString(hint));
-  combo->setItemData(index, text, Qt::ToolTipRole);
+  if (hint.IsEmpty()) {
+    combo->setItemData(index, QVariant(), Qt::ToolTipRole);
+    combo->setItemData(index, QVariant(), Qt::AccessibleDescriptionRole);
+    return;
+  }
+  // A tooltip that looks like markup is drawn as markup: a hint names
+  // devices and links, and what looks like a tag there is text.
+  const QString text = vcl::ToQString(hint);
+  combo->setItemData(index, Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text) : text, Qt::ToolTipRole);
   combo->setItemData(index, text, Qt::AccessibleDescriptionRole);
 }
 
