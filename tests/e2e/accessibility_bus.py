@@ -128,17 +128,29 @@ class Application:
     def windows(self):
         return [self.root.getChildAtIndex(i) for i in range(self.root.childCount)]
 
+    def roles(self):
+        """(window, role) of each top-level window that is still there: one
+        that closes while it is asked is gone from the bus by the answer."""
+        found = []
+        for window in self.windows():
+            try:
+                if window is not None:
+                    found.append((window, window.getRoleName()))
+            except Exception:
+                continue
+        return found
+
     def window(self, role, timeout=30):
         """A top-level window of this role ("frame", "alert")."""
         def found():
-            for window in self.windows():
-                if window is not None and window.getRoleName() == role:
+            for window, its_role in self.roles():
+                if its_role == role:
                     return window
             return None
         return wait_until(found, timeout, "a window of role " + role)
 
     def gone(self, role, timeout=10):
-        wait_until(lambda: all(w is None or w.getRoleName() != role for w in self.windows()), timeout,
+        wait_until(lambda: all(its_role != role for _, its_role in self.roles()), timeout,
                    "the %s to close" % role)
 
 
