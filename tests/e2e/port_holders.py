@@ -1,7 +1,6 @@
 """Other programs that hold a serial device, the way a technician meets a
 busy port: a script under flock(1), or a terminal program such as picocom."""
 
-import fcntl
 import os
 import pty
 import signal
@@ -11,16 +10,19 @@ from operator_input import wait_until
 
 
 def is_locked(device):
-    fd = os.open(device, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
-    try:
-        fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
-    except BlockingIOError:
-        return True
-    else:
-        fcntl.flock(fd, fcntl.LOCK_UN)
-        return False
-    finally:
-        os.close(fd)
+    """Whether a flock or POSIX lock is held on device, read from /proc/locks:
+    taking the lock to find out would make a holder that starts meanwhile
+    (picocom) fail with "cannot lock"."""
+    node = os.stat(device)
+    for line in open("/proc/locks", encoding="ascii", errors="replace"):
+        fields = line.split()
+        if "->" in fields or len(fields) < 6:
+            continue  # a waiter, not a holder
+        where = fields[5].split(":")
+        if len(where) == 3 and (int(where[0], 16), int(where[1], 16), int(where[2])) == (
+                os.major(node.st_dev), os.minor(node.st_dev), node.st_ino):
+            return True
+    return False
 
 
 class Holder:
