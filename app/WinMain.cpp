@@ -5,6 +5,9 @@
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   win32::SetProgramName(kProgramName);
+  Application->SetNoDisplayMessage(AnsiString(kProgramName) +
+                                   " : c'est un programme à fenêtre, il lui faut une session de bureau ou un affichage "
+                                   "(DISPLAY, WAYLAND_DISPLAY), et aucun n'a pu être joint."_ansi);
   try {
     Application->Initialize();
     Application->CreateForm(&TestRS232);

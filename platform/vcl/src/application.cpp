@@ -106,14 +106,17 @@ void TApplication::Initialize() {
   // The program name alone: no argument of the command line reaches Qt.
   qt_->program_name = program_invocation_name;
   qt_->argv[0] = qt_->program_name.data();
-  vcl::StartWhereADisplayIsReachable(program_invocation_short_name != nullptr ? program_invocation_short_name : "testrs232",
-                                     [this] { qt_->application = std::make_unique<QApplication>(qt_->argc, qt_->argv); });
+  vcl::StartWhereADisplayIsReachable(no_display_message_.ToUtf8(), kNoDisplayStatus, [this] {
+    qt_->application = std::make_unique<QApplication>(qt_->argc, qt_->argv);
+  });
   QApplication::setQuitOnLastWindowClosed(false);
   if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) {
     QApplication::setStyle(style);
     QApplication::setPalette(style->standardPalette());
   }
 }
+
+void TApplication::SetNoDisplayMessage(const AnsiString& line) { no_display_message_ = line; }
 
 void TApplication::Adopt(TForm* form) {
   if (main_form_ == nullptr) main_form_ = form;

@@ -12,18 +12,22 @@
 namespace vcl {
 namespace {
 
-const char* program_name = "testrs232";
+const std::string* no_display_line = nullptr;
+int no_display_status = 1;
 std::vector<QString>* held = nullptr;
 
 void Hold(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type == QtFatalMsg && message.contains(QStringLiteral("platform plugin"))) {
     // Qt aborts once this returns; nothing of it is wanted now.
-    const std::string line = std::string(program_name) +
-                             " : c'est un programme à fenêtre, il lui faut une session de bureau ou un affichage "
-                             "(DISPLAY, WAYLAND_DISPLAY), et aucun n'a pu être joint.\n";
+    std::string line = *no_display_line;
+    if (line.empty()) {
+      for (const QString& earlier : *held) line += earlier.toStdString() + "\n";
+      line += qFormatLogMessage(type, context, message).toStdString();
+    }
+    line += "\n";
     const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
     static_cast<void>(written);
-    _exit(kNoDisplayStatus);
+    _exit(no_display_status);
   }
   if (type == QtFatalMsg) {
     for (const QString& earlier : *held) std::fprintf(stderr, "%s\n", qPrintable(earlier));
@@ -35,9 +39,10 @@ void Hold(QtMsgType type, const QMessageLogContext& context, const QString& mess
 
 }  // namespace
 
-void StartWhereADisplayIsReachable(const char* program, const std::function<void()>& start) {
+void StartWhereADisplayIsReachable(const std::string& line, int status, const std::function<void()>& start) {
   std::vector<QString> messages;
-  program_name = program;
+  no_display_line = &line;
+  no_display_status = status;
   held = &messages;
   const QtMessageHandler previous = qInstallMessageHandler(Hold);
   start();

@@ -1,8 +1,8 @@
 // The port map as something to read and write: our links COMn in the
 // map's folder, and nothing else of what may be found there.
 //
-// Nothing is done on a check made earlier. Our own writers (testrs232-ports
-// and the window) take turns through a flock on the map's folder, which
+// Nothing is done on a check made earlier. Our own writers (every process
+// that maps ports through this layer) take turns through a flock on the map's folder, which
 // needs no file of its own there; against anything else that writes in the
 // folder, each change is one step of the kernel's that cannot overwrite: a
 // new entry is made with symlink(2), which fails on anything there; a link

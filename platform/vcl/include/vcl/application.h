@@ -13,7 +13,13 @@ class TApplication : public TComponent {
   TApplication();
   ~TApplication() override;
 
+  // Starts the GUI. Where no display can be reached (no DISPLAY, no
+  // WAYLAND_DISPLAY, or neither answers), the process ends there with
+  // kNoDisplayStatus, after the line given to SetNoDisplayMessage (or what
+  // the toolkit said, when none was given) on standard error.
   void Initialize();
+  static constexpr int kNoDisplayStatus = 1;
+  void SetNoDisplayMessage(const AnsiString& line);
 
   // Constructs the form with the application as owner, loads its
   // description, stores it in *Reference and makes the first form created the
@@ -51,6 +57,7 @@ class TApplication : public TComponent {
   void Adopt(TForm* form);
   TForm* main_form_ = nullptr;
   MessageSink sink_;
+  AnsiString no_display_message_;
   struct QtApplication;  // Qt's application object and the arguments it was given
   std::unique_ptr<QtApplication> qt_;
 };
