@@ -18,13 +18,7 @@ AnsiString PortAndOpenedDevice(const char* port, HANDLE opened) {
   return AnsiString(port) + " (" + AnsiString::FromUtf8Lossy(OutsideText(device)) + ")";
 }
 
-AnsiString SystemReason(DWORD error) {
-  char text[512];
-  if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
-                     sizeof text, nullptr) == 0)
-    return AnsiString();
-  return " [" + AnsiString::FromUtf8Lossy(text) + "]";
-}
+AnsiString SystemReason(DWORD error) { return AnsiString::FromUtf8Lossy(SystemReasonText(error)); }
 
 namespace {
 // Access refused may mean a group joined since this session began.

@@ -70,7 +70,7 @@ void PortMap::Unmap(unsigned number) {
   if (unlink(Entry(number).c_str()) != 0 && errno != ENOENT) Fail("unlink " + Entry(number));
 }
 
-PtyPort::PtyPort(PortMap& map, unsigned number) : name_("COM" + std::to_string(number)) {
+PtyPort::PtyPort(PortMap& map, unsigned number) : name_(win32::PortName(number)) {
   char slave_name[256];
   if (openpty(&master_, &slave_, slave_name, nullptr, nullptr) != 0) Fail("openpty");
   fcntl(master_, F_SETFD, FD_CLOEXEC);
