@@ -104,7 +104,9 @@ int ListPorts(std::ostream& out, std::ostream& err) {
   }
   if (!resolved.given_now.empty()) out << "\n";
   for (unsigned n = kFirstPort; n <= kLastPort; ++n) out << PortLine(n, resolved) << "\n";
-  for (unsigned n : FurtherPorts()) out << PortLine(n, resolved) << " (la fenêtre n'offre que COM1 à COM4)\n";
+  for (unsigned n : FurtherPorts())
+    out << PortLine(n, resolved) << " (la fenêtre n'offre que " << PortName(kFirstPort) << " à " << PortName(kLastPort)
+        << ")\n";
 
   std::vector<const DevicePresent*> unmapped;
   for (const DevicePresent& device : present) {
