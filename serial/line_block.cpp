@@ -2,6 +2,10 @@
 
 #include "serial/port.h"
 
+HANDLE OpenLine(const char* port) {
+  return CreateFileA(port, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
 void FillLineBlock(DCB& dcb, const char* port, DWORD baud, BYTE parity, BYTE data, BYTE stop) {
   BuildCommDCBA(port, &dcb);
   dcb.BaudRate = baud;

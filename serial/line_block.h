@@ -1,6 +1,6 @@
-// The device-control block that "OK" applies, built in one place: the
-// window, and the tests that open a port as the window does, take it here.
-// No Qt here.
+// How "OK" opens a port and the device-control block it applies, each
+// written once: the window, its reopen after a replug, and the tests that
+// open a port as the window does, take them here. No Qt here.
 #pragma once
 
 #include "win32/win32.h"
@@ -10,3 +10,7 @@
 // the members BuildCommDCBA leaves stay as they were. The flow control is
 // written over it by its entry in the table of the line settings.
 void FillLineBlock(DCB& dcb, const char* port, DWORD baud, BYTE parity, BYTE data, BYTE stop);
+
+// CreateFileA as the window calls it: read and write, for this program
+// alone, synchronous.
+HANDLE OpenLine(const char* port);

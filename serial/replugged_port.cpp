@@ -1,5 +1,7 @@
 #include "serial/replugged_port.h"
 
+#include "serial/line_block.h"
+
 namespace {
 
 // The map's link for the port now, as written; empty for anything else.
@@ -29,7 +31,7 @@ bool DeviceGone(HANDLE opened) {
 
 HANDLE ReopenSameAdapter(const OpenedPort& opened) {
   if (opened.link.empty() || LinkNow(opened.port) != opened.link) return INVALID_HANDLE_VALUE;
-  HANDLE port = CreateFileA(opened.port.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE port = OpenLine(opened.port.c_str());
   if (port == INVALID_HANDLE_VALUE) return port;
   DCB dcb = opened.dcb;
   if (!SetCommState(port, &dcb)) {

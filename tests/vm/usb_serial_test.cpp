@@ -172,9 +172,7 @@ struct Identity {
 
 void PrintTo(const Identity& identity, std::ostream* out) { *out << identity.name; }
 
-HANDLE OpenPort(const char* name) {
-  return CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-}
+HANDLE OpenPort(const char* name) { return OpenLine(name); }
 
 class UsbAdapterTest : public testing::TestWithParam<Identity> {
  protected:

@@ -7,7 +7,7 @@
 #include "win32/win32.h"
 
 inline HANDLE OpenPort(const char* name) {
-  return CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  return OpenLine(name);
 }
 
 // A block as the window builds it, with no flow control of its table.
