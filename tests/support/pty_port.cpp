@@ -57,8 +57,12 @@ PortMap::~PortMap() {
   std::filesystem::remove_all(directory_, ignored);
 }
 
-std::string PortMap::Entry(unsigned number) const {
-  return PortsDirectory(directory_) + "/COM" + std::to_string(number);
+std::string PortMap::Entry(unsigned number) const { return PortsDirectory(directory_) + "/" + win32::PortName(number); }
+
+std::string LinkText(const std::string& link) {
+  std::error_code error;
+  const auto target = std::filesystem::read_symlink(link, error);
+  return error ? std::string("(no link)") : target.string();
 }
 
 void PortMap::Map(unsigned number, const std::string& target) {
