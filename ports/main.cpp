@@ -19,11 +19,7 @@ int Usage(const std::string& problem) {
 }
 
 // A port name as the window's layer takes it ("COM1", any case).
-std::optional<unsigned> PortArgument(const std::string& name) {
-  char device[4096];
-  if (QueryDosDeviceA(name.c_str(), device, sizeof device) == 0) return std::nullopt;
-  return static_cast<unsigned>(std::stoul(name.substr(3)));
-}
+std::optional<unsigned> PortArgument(const std::string& name) { return win32::PortNumber(name.c_str()); }
 
 // "ttyUSB0" is /dev/ttyUSB0; any other (a by-id name above all) is kept
 // as given.

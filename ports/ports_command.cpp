@@ -12,18 +12,7 @@
 
 namespace {
 
-std::string PortName(unsigned number) { return "COM" + std::to_string(number); }
-
-std::string DefaultDevice(unsigned number) { return "/dev/ttyS" + std::to_string(number - 1); }
-
-// The system's own words for the last failure, in brackets.
-std::string SystemReason(DWORD error) {
-  char text[512];
-  if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
-                     sizeof text, nullptr) == 0)
-    return {};
-  return std::string(" [") + text + "]";
-}
+using win32::PortName;
 
 // One port of the list: where it leads, what is there, and whether it was
 // given by itself.
@@ -52,6 +41,11 @@ std::string PortLine(unsigned number, const PortsResolved& resolved) {
   return line + " : " + WhatIsThere(entry.device, resolved.present) + by_itself;
 }
 
+// The port's line as it is now, after a change: no port is given here.
+std::string PortLineNow(unsigned number) {
+  return PortLine(number, PortsResolved{SerialDevicesPresent(), {}, {}, {}});
+}
+
 // COMn of ours beyond COM4, which the window does not offer but the map
 // may hold, whatever n.
 std::vector<unsigned> FurtherPorts() {
@@ -65,7 +59,7 @@ std::vector<unsigned> FurtherPorts() {
 // The folder cannot be read: every port would seem to be at its default.
 int FolderUnreadable(const win32::PortMapFolderInfo& folder, std::ostream& err) {
   const std::string shown = OutsideText(folder.folder);
-  err << "testrs232-ports : impossible de lire le dossier des ports " << shown << SystemReason(folder.error)
+  err << "testrs232-ports : impossible de lire le dossier des ports " << shown << SystemReasonText(folder.error)
       << " ; les ports qu'il tient ne peuvent pas être montrés ni changés.\n";
   err << MapFolderRemedyText(folder) << "\n";
   return kRefused;
@@ -75,13 +69,25 @@ int FolderUnreadable(const win32::PortMapFolderInfo& folder, std::ostream& err) 
 void ChangedMeanwhile(unsigned number, std::ostream& err) {
   err << "testrs232-ports : " << PortName(number)
       << " vient d'être changé par un autre testrs232-ports (ou la fenêtre) ; il est laissé tel quel : "
-      << PortLine(number, PortsResolved{SerialDevicesPresent(), {}, {}, {}}) << "\nRelancez la commande pour le changer encore.\n";
+      << PortLineNow(number) << "\nRelancez la commande pour le changer encore.\n";
 }
 
-std::string Joined(const std::vector<std::string>& names) {
-  std::string text;
-  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + OutsideText(name);
-  return text;
+// MapPort or UnmapPort refused to change COMn: the map is as it was. kept
+// says what stays of the port ("n'est pas changé"), step what was refused
+// ("d'écrire", "de retirer").
+int ChangeRefused(unsigned number, DWORD error, const std::string& kept, const char* step, std::ostream& err) {
+  const std::string port = PortName(number);
+  const win32::PortMapEntryInfo entry = win32::DescribePortMapEntry(number);
+  if (error == ERROR_ALREADY_EXISTS) {
+    ChangedMeanwhile(number, err);
+  } else if (error == ERROR_FILE_EXISTS) {
+    err << "testrs232-ports : " << OutsideText(entry.entry) << " n'est pas un lien de testrs232-ports ; il est laissé tel quel et "
+        << port << " " << kept << ". Retirez-le vous-même s'il ne sert plus.\n";
+  } else {
+    err << "testrs232-ports : impossible " << step << " " << OutsideText(entry.entry) << SystemReasonText(error) << " ; "
+        << port << " n'est pas changé.\n";
+  }
+  return kRefused;
 }
 
 }  // namespace
@@ -98,7 +104,9 @@ int ListPorts(std::ostream& out, std::ostream& err) {
   }
   if (!resolved.given_now.empty()) out << "\n";
   for (unsigned n = kFirstPort; n <= kLastPort; ++n) out << PortLine(n, resolved) << "\n";
-  for (unsigned n : FurtherPorts()) out << PortLine(n, resolved) << " (la fenêtre n'offre que COM1 à COM4)\n";
+  for (unsigned n : FurtherPorts())
+    out << PortLine(n, resolved) << " (la fenêtre n'offre que " << PortName(kFirstPort) << " à " << PortName(kLastPort)
+        << ")\n";
 
   std::vector<const DevicePresent*> unmapped;
   for (const DevicePresent& device : present) {
@@ -126,9 +134,11 @@ int ListPorts(std::ostream& out, std::ostream& err) {
     for (unsigned n = kFirstPort; n <= kLastPort; ++n) listed = listed || name == PortName(n);
     if (!listed) others.push_back(name);
   }
+  std::vector<std::string> shown;
+  for (const std::string& name : others) shown.push_back(OutsideText(name));
   if (!others.empty())
     out << "\nDans " << OutsideText(win32::PortMapFolder()) << (others.size() == 1 ? ", laissé tel quel" : ", laissés tels quels")
-        << " (pas un lien de testrs232-ports) : " << Joined(others) << "\n";
+        << " (pas un lien de testrs232-ports) : " << Joined(shown) << "\n";
   return kDone;
 }
 
@@ -142,54 +152,29 @@ int MapPortTo(unsigned number, const std::string& device, std::ostream& out, std
     const DWORD error = GetLastError();
     if (error != ERROR_ACCESS_DENIED) {
       err << "testrs232-ports : " << port << " n'est pas changé. Impossible d'utiliser " << OutsideText(device) << " : "
-          << OpenReasonText(error) << SystemReason(error) << "\n";
+          << OpenReasonText(error) << SystemReasonText(error) << "\n";
       if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NOT_SUPPORTED || error == ERROR_DEVICE_IN_USE)
         err << DevicesPresentText(port, SerialDevicesPresent()) << "\n";
       return kRefused;
     }
   }
-  if (!win32::MapPort(number, device, &seen)) {
-    const DWORD error = GetLastError();
-    const win32::PortMapEntryInfo entry = win32::DescribePortMapEntry(number);
-    if (error == ERROR_ALREADY_EXISTS) {
-      ChangedMeanwhile(number, err);
-    } else if (error == ERROR_FILE_EXISTS) {
-      err << "testrs232-ports : " << OutsideText(entry.entry) << " n'est pas un lien de testrs232-ports ; il est laissé tel quel et "
-          << port << " n'est pas changé. Retirez-le vous-même s'il ne sert plus.\n";
-    } else {
-      err << "testrs232-ports : impossible d'écrire " << OutsideText(entry.entry) << SystemReason(error) << " ; " << port
-          << " n'est pas changé.\n";
-    }
-    return kRefused;
-  }
+  if (!win32::MapPort(number, device, &seen))
+    return ChangeRefused(number, GetLastError(), "n'est pas changé", "d'écrire", err);
   NoteMappedByHand(number);
-  out << PortLine(number, PortsResolved{SerialDevicesPresent(), {}, {}, {}}) << "\n";
+  out << PortLineNow(number) << "\n";
   if (!win32::CheckSerialDevice(device) && GetLastError() == ERROR_ACCESS_DENIED)
     out << "Attention : " << AccessDeniedText(device) << "\n";
   return kDone;
 }
 
 int ResetPort(unsigned number, std::ostream& out, std::ostream& err) {
-  const std::string port = PortName(number);
   if (const win32::PortMapFolderInfo folder = win32::DescribePortMapFolder(); folder.error != ERROR_SUCCESS)
     return FolderUnreadable(folder, err);
   const win32::PortMapEntryInfo seen = win32::DescribePortMapEntry(number);
   const std::optional<PortGiven> given = GivenPortAt(number);
-  if (!win32::UnmapPort(number, &seen)) {
-    const DWORD error = GetLastError();
-    const win32::PortMapEntryInfo entry = win32::DescribePortMapEntry(number);
-    if (error == ERROR_ALREADY_EXISTS) {
-      ChangedMeanwhile(number, err);
-    } else if (error == ERROR_FILE_EXISTS) {
-      err << "testrs232-ports : " << OutsideText(entry.entry) << " n'est pas un lien de testrs232-ports ; il est laissé tel quel et "
-          << port << " ne revient pas à " << DefaultDevice(number) << ". Retirez-le vous-même s'il ne sert plus.\n";
-    } else {
-      err << "testrs232-ports : impossible de retirer " << OutsideText(entry.entry) << SystemReason(error) << " ; " << port
-          << " n'est pas changé.\n";
-    }
-    return kRefused;
-  }
-  out << PortLine(number, PortsResolved{SerialDevicesPresent(), {}, {}, {}}) << "\n";
+  if (!win32::UnmapPort(number, &seen))
+    return ChangeRefused(number, GetLastError(), "ne revient pas à " + win32::DefaultPortDevice(number), "de retirer", err);
+  out << PortLineNow(number) << "\n";
   if (given) {
     KeepOff(*given);
     out << OutsideText(given->adapter) << " ne reçoit plus de port de lui-même ; " << "testrs232-ports COMn "

@@ -34,8 +34,9 @@ const FlowControl flow_controls[] = {
 const FlowControl* FlowControlAt(int index) { return Choice(flow_controls, index); }
 
 void TTestRS232::Conf_comChange(TObject*) {
-  static const char* const ports[] = {"COM1", "COM2", "COM3", "COM4"};
-  if (const auto* port = Choice(ports, Conf_com->ItemIndex())) State.Nom_port = *port;
+  // The port is the item picked, as the list names it (ui/TestRS.form).
+  const int index = Conf_com->ItemIndex();
+  if (index >= 0 && index < Conf_com->Items().Count()) State.Nom_port = Conf_com->Items()[index].c_str();
   Choix_COM->SetText(State.Nom_port.c_str());
   Choix_COM->Show();
   Vitesse_choisie->Show();

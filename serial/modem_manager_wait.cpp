@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "serial/line_block.h"
 #include "vcl/vcl.h"
 
 namespace {
@@ -21,10 +22,6 @@ bool OnlyModemManagerHolds(const char* port) {
   return true;
 }
 
-HANDLE Open(const char* port) {
-  return CreateFileA(port, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-}
-
 // The window is served at this pace; the open is tried again every
 // kTurnsPerTry turns (200 ms). The holders are not looked at again while it
 // waits: a look at every process's descriptors holds the window for tens of
@@ -35,7 +32,7 @@ constexpr int kTurnsPerTry = 10;
 }  // namespace
 
 HANDLE OpenPortAfterModemManager(const char* port) {
-  HANDLE opened = Open(port);
+  HANDLE opened = OpenLine(port);
   if (opened != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION || !OnlyModemManagerHolds(port))
     return opened;
 
@@ -49,7 +46,7 @@ HANDLE OpenPortAfterModemManager(const char* port) {
     const TForm* window = Application->MainForm();
     if (window != nullptr && !window->Visible()) break;
     if (turn % kTurnsPerTry != 0) continue;
-    opened = Open(port);
+    opened = OpenLine(port);
     if (opened != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION) break;
     if (std::chrono::steady_clock::now() >= end) break;
   }

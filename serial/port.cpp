@@ -1,5 +1,6 @@
 #include "serial/port.h"
 
+#include "serial/line_block.h"
 #include "serial/line_settings.h"
 #include "serial/modem_manager_wait.h"
 #include "serial/port_list.h"
@@ -35,14 +36,9 @@ void TTestRS232::OK_initClick(TObject*) {
     return;
   }
 
-  BuildCommDCBA(State.Nom_port.c_str(), &State.Dcb_ligne);
-  State.Dcb_ligne.BaudRate = State.Vitesse_ligne;
-  State.Dcb_ligne.Parity = State.Parite_ligne;
-  State.Dcb_ligne.ByteSize = State.Bits_ligne;
-  State.Dcb_ligne.StopBits = State.Stops_ligne;
-  State.Dcb_ligne.fBinary = 1;
+  FillLineBlock(State.Dcb_ligne, State.Nom_port.c_str(), State.Vitesse_ligne, State.Parite_ligne, State.Bits_ligne,
+                State.Stops_ligne);
   if (const FlowControl* flow = FlowControlAt(Conf_protocole->ItemIndex())) flow->write(State.Dcb_ligne);
-  State.Dcb_ligne.EvtChar = kEndOfFrame;
 
   if (!SetCommState(port, &State.Dcb_ligne)) {
     const DWORD error = GetLastError();

@@ -3,11 +3,19 @@
 #include "serial/outside_text.h"
 #include "serial/port_words.h"
 
+namespace {
+// The device port stands for now; empty for no port name.
+std::string DeviceOf(const char* port) {
+  char device[4096];
+  return QueryDosDeviceA(port, device, sizeof device) == 0 ? std::string() : std::string(device);
+}
+}  // namespace
+
 // Paths and the system's texts are UTF-8, shown whatever they hold; paths
 // come from outside (the map's links) and show as outside text.
 AnsiString PortAndDevice(const char* port) {
-  char device[4096];
-  if (QueryDosDeviceA(port, device, sizeof device) == 0) return AnsiString(port);
+  const std::string device = DeviceOf(port);
+  if (device.empty()) return AnsiString(port);
   return AnsiString(port) + " (" + AnsiString::FromUtf8Lossy(OutsideText(device)) + ")";
 }
 
@@ -18,21 +26,13 @@ AnsiString PortAndOpenedDevice(const char* port, HANDLE opened) {
   return AnsiString(port) + " (" + AnsiString::FromUtf8Lossy(OutsideText(device)) + ")";
 }
 
-AnsiString SystemReason(DWORD error) {
-  char text[512];
-  if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
-                     sizeof text, nullptr) == 0)
-    return AnsiString();
-  return " [" + AnsiString::FromUtf8Lossy(text) + "]";
-}
+AnsiString SystemReason(DWORD error) { return AnsiString::FromUtf8Lossy(SystemReasonText(error)); }
 
 namespace {
 // Access refused may mean a group joined since this session began.
 std::string OpenReason(const char* port, DWORD error) {
-  char device[4096];
-  if (error == ERROR_ACCESS_DENIED && QueryDosDeviceA(port, device, sizeof device) != 0)
-    return AccessDeniedText(device);
-  return OpenReasonText(error);
+  const std::string device = error == ERROR_ACCESS_DENIED ? DeviceOf(port) : std::string();
+  return device.empty() ? OpenReasonText(error) : AccessDeniedText(device);
 }
 }  // namespace
 
@@ -55,8 +55,8 @@ AnsiString OpenFailureMessage(const char* port, DWORD error) {
     case ERROR_DEVICE_IN_USE:  // the console: another port is wanted
       return message + "\n" + AnsiString::FromUtf8Lossy(DevicesPresentText(port, SerialDevicesPresent()));
     case ERROR_SHARING_VIOLATION: {
-      char device[4096];
-      if (QueryDosDeviceA(port, device, sizeof device) == 0) return message;
+      const std::string device = DeviceOf(port);
+      if (device.empty()) return message;
       return message + "\n" + AnsiString::FromUtf8Lossy(HoldersText(win32::FindPortHolders(device)));
     }
     default:

@@ -10,16 +10,6 @@ namespace {
 // Where the port map lives, as the operator would look for it.
 #define PORT_MAP_FOLDER "le dossier testrs232/ports de votre configuration (~/.config par défaut)"
 
-std::string Joined(const std::vector<std::string>& parts, const char* separator) {
-  std::string text;
-  for (const std::string& part : parts) {
-    if (part.empty()) continue;
-    if (!text.empty()) text += separator;
-    text += part;
-  }
-  return text;
-}
-
 const DevicePresent* Find(const std::string& device, const std::vector<DevicePresent>& present) {
   const auto found = std::find_if(present.begin(), present.end(),
                                   [&](const DevicePresent& d) { return d.info.device == device; });
@@ -45,6 +35,24 @@ constexpr size_t kHoldersShown = 5;
 constexpr size_t kDevicesShown = 8;
 
 }  // namespace
+
+std::string Joined(const std::vector<std::string>& parts, const char* separator) {
+  std::string text;
+  for (const std::string& part : parts) {
+    if (part.empty()) continue;
+    if (!text.empty()) text += separator;
+    text += part;
+  }
+  return text;
+}
+
+std::string SystemReasonText(DWORD error) {
+  char text[512];
+  if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                     sizeof text, nullptr) == 0)
+    return {};
+  return std::string(" [") + text + "]";
+}
 
 const char* OpenReasonText(DWORD error) {
   switch (error) {
@@ -98,8 +106,8 @@ std::string DeviceLine(const DevicePresent& device) {
   std::string line = OutsideText(device.info.device) + " : " + DeviceWhat(device.info);
   if (!device.info.by_id.empty()) line += ", alias " + OutsideText(device.info.by_id);
   std::vector<std::string> ports;
-  for (unsigned n : device.ports) ports.push_back("COM" + std::to_string(n));
-  if (!ports.empty()) line += " ; déjà " + Joined(ports, ", ");
+  for (unsigned n : device.ports) ports.push_back(win32::PortName(n));
+  if (!ports.empty()) line += " ; déjà " + Joined(ports);
   return line;
 }
 
@@ -145,7 +153,7 @@ std::string HoldersText(const std::vector<win32::PortHolderInfo>& holders) {
     const std::string program = holder->program.empty() ? "un programme" : OutsideText(holder->program);
     named.push_back(program + " (pid " + std::to_string(holder->pid) + ")");
   }
-  std::string text = "Il est tenu par " + Joined(named, ", ");
+  std::string text = "Il est tenu par " + Joined(named);
   if (holders.size() > kHoldersShown) {
     const size_t more = holders.size() - kHoldersShown;
     text += " et " + std::to_string(more) + (more == 1 ? " autre programme" : " autres programmes");

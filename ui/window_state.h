@@ -6,13 +6,14 @@
 #include <string>
 
 #include "exchange/reception.h"
+#include "serial/ports_found.h"
 #include "serial/replugged_port.h"
 #include "win32/win32.h"
 
 struct WindowState {
   // The line settings. The numeric ones hold the communications API's own
   // codes and go unchanged into the device-control block.
-  std::string Nom_port = "COM1";
+  std::string Nom_port = win32::PortName(kFirstPort);
   DWORD Vitesse_ligne = 9600;                  // baud
   BYTE Parite_ligne = NOPARITY;                // NOPARITY, ODDPARITY or EVENPARITY
   BYTE Bits_ligne = 8;                         // 7 or 8

@@ -6,54 +6,29 @@ import signal
 import subprocess
 
 import xlib_client
+from form_description import read_form
 from operator_input import Operator, wait_until
 
-TITLE = "Test de Velsorn en win 32 bits"
-CLIENT_SIZE = (546, 424)
+FORM, FORM_CONTROLS = read_form()
+TITLE = FORM["Caption"]
+# The form's Width and Height count the frame, which the client area does
+# not: 4 pixels on each side and the caption's 19 (platform/vcl/src/control.cpp).
+CLIENT_SIZE = (FORM["Width"] - 8, FORM["Height"] - 27)
 
 # Left, Top, Width, Height in the window's client area.
-CONTROLS = {
-    "Initialiser": (184, 216, 63, 13),
-    "NBcarlus": (88, 323, 107, 13),
-    "Trame_affichee": (96, 280, 128, 13),
-    "Configuration": (4, 8, 513, 113),
-    "Conf_com": (8, 32, 81, 21),
-    "Conf_vitesse": (112, 32, 57, 73),
-    "Conf_parite": (176, 32, 65, 49),
-    "Conf_nbbits": (248, 32, 49, 49),
-    "Conf_nbstops": (304, 32, 57, 41),
-    "Conf_protocole": (364, 32, 145, 65),
-    "Edit1": (24, 160, 137, 24),
-    "Choix_COM": (168, 160, 49, 24),
-    "Vitesse_choisie": (224, 160, 41, 24),
-    "Parite_choisie": (264, 160, 17, 24),
-    "Nbbits_choisi": (280, 160, 17, 24),
-    "Nbstops_choisi": (296, 160, 17, 24),
-    "Protocol_choisi": (320, 160, 177, 24),
-    "OK_init": (280, 216, 33, 17),
-    "Init_faite": (144, 216, 17, 17),
-    "Chaine_recue": (80, 296, 209, 21),
-    "Nbre_car_lus": (208, 323, 25, 21),
-    "OK_emet_trame": (392, 335, 49, 25),
-    "Recepteur": (104, 248, 113, 25),
-    "Emetteur": (360, 248, 121, 25),
-    "Chaine_a_emettre": (312, 296, 177, 21),
-}
+CONTROLS = {name: (c["Left"], c["Top"], c["Width"], c["Height"]) for name, c in FORM_CONTROLS.items()}
 DISPLAY_EDITS = ["Choix_COM", "Vitesse_choisie", "Parite_choisie", "Nbbits_choisi",
                  "Nbstops_choisi", "Protocol_choisi"]
-RADIO_ITEMS = {
-    "Conf_vitesse": ["9600", "4800", "2400", "1200"],
-    "Conf_parite": ["Sans", "Paire", "Impaire"],
-    "Conf_nbbits": ["7", "8"],
-    "Conf_nbstops": ["1", "2"],
-    "Conf_protocole": ["AUCUN", "RTS/CTS et DTR/DSR", "XON/XOFF"],
-}
-PORTS = ["COM1", "COM2", "COM3", "COM4"]
+RADIO_ITEMS = {name: c["Items"] for name, c in FORM_CONTROLS.items()
+               if c["Kind"] == "TRadioGroup" and "Items" in c}
+PORTS = FORM_CONTROLS["Conf_com"]["Items"]
 
 # The library lays a group's radio buttons out in one column spread evenly
-# below the caption (text height 13 in the window's font) from x = 8; a click
-# on the middle of a row's caption selects its item.
-TEXT_HEIGHT = 13
+# below the caption from x = 8 (platform/vcl/src/radio_group.cpp), by the
+# height of a line of the window's font, which is the form's TextHeight on
+# the suite's display; a click on the middle of a row's caption selects its
+# item.
+TEXT_HEIGHT = FORM["TextHeight"]
 RADIO_TEXT_X = 24
 
 

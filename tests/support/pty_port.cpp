@@ -57,8 +57,12 @@ PortMap::~PortMap() {
   std::filesystem::remove_all(directory_, ignored);
 }
 
-std::string PortMap::Entry(unsigned number) const {
-  return PortsDirectory(directory_) + "/COM" + std::to_string(number);
+std::string PortMap::Entry(unsigned number) const { return PortsDirectory(directory_) + "/" + win32::PortName(number); }
+
+std::string LinkText(const std::string& link) {
+  std::error_code error;
+  const auto target = std::filesystem::read_symlink(link, error);
+  return error ? std::string("(no link)") : target.string();
 }
 
 void PortMap::Map(unsigned number, const std::string& target) {
@@ -70,7 +74,7 @@ void PortMap::Unmap(unsigned number) {
   if (unlink(Entry(number).c_str()) != 0 && errno != ENOENT) Fail("unlink " + Entry(number));
 }
 
-PtyPort::PtyPort(PortMap& map, unsigned number) : name_("COM" + std::to_string(number)) {
+PtyPort::PtyPort(PortMap& map, unsigned number) : name_(win32::PortName(number)) {
   char slave_name[256];
   if (openpty(&master_, &slave_, slave_name, nullptr, nullptr) != 0) Fail("openpty");
   fcntl(master_, F_SETFD, FD_CLOEXEC);

@@ -12,6 +12,9 @@
 #include <chrono>
 #include <string>
 
+// What a symbolic link says, as written; "(no link)" where there is none.
+std::string LinkText(const std::string& link);
+
 // The port map of this process, in a temporary XDG_CONFIG_HOME that is
 // removed (and the variable restored) on destruction. One at a time.
 class PortMap {

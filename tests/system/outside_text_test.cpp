@@ -54,16 +54,8 @@ std::string Unsafe(const std::string& text) {
   return {};
 }
 
-class OutsideTextTest : public WindowTest, public ::testing::WithParamInterface<Hostile> {
+class OutsideTextTest : public WindowOnDevicesTest, public ::testing::WithParamInterface<Hostile> {
  protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    UseDeviceRootsForTests(tree.Roots());
-  }
-  void TearDown() override {
-    UseDeviceRootsForTests({});
-    WindowTest::TearDown();
-  }
   // The window's "OK" on COMn; its one message.
   std::string OpenAndTell(unsigned number) {
     as_operator::PickComboItem(form->Conf_com, static_cast<int>(number) - 1);
@@ -81,7 +73,6 @@ class OutsideTextTest : public WindowTest, public ::testing::WithParamInterface<
     EXPECT_EQ(Unsafe(text), "") << where << ":\n" << text;
     EXPECT_NE(text.find(shown), std::string::npos) << where << " does not show\n" << shown << "\nin:\n" << text;
   }
-  SysfsTree tree;
 };
 
 TEST_P(OutsideTextTest, IsShownEscapedAndCut) {

@@ -43,11 +43,7 @@ TEST_P(AccessTest, TheMessageSaysWhatGivesAccess) {
   if (const char* device = std::getenv("TESTRS232_ACCESS_DEVICE")) {
     const std::string device_group = std::getenv("TESTRS232_DEVICE_GROUP");
     ports.Map(1, device);
-    OpenWithSpeed(0);
-    EXPECT_EQ(State.Port_com, nullptr);
-    ExpectInitialised(false);
-    ASSERT_EQ(messages.Messages().size(), 1u);
-    const std::string& message = messages.Messages()[0];
+    const std::string message = OpenRefused();
     EXPECT_NE(message.find("accès refusé"), std::string::npos) << message;
     const std::string group = "« " + device_group + " »";
     EXPECT_EQ(message.find("déjà partie du groupe " + group) != std::string::npos, row.says_new_session) << message;

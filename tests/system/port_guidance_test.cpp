@@ -48,12 +48,7 @@ TEST_P(BusyPortTest, TheMessageNamesTheHolderAndItsPid) {
     HoldAs(h.program, h.way, *com1);
     if (h.as_nobody && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(1);
   });
-  OpenWithSpeed(0);
-
-  EXPECT_EQ(State.Port_com, nullptr);
-  ExpectInitialised(false);
-  ASSERT_EQ(messages.Messages().size(), 1u);
-  const std::string& message = messages.Messages()[0];
+  const std::string message = OpenRefused();
   EXPECT_NE(message.find("déjà utilisé"), std::string::npos) << message;
   const std::string named = std::string(h.program) + " (pid " + std::to_string(holder.Pid()) + ")";
   EXPECT_NE(message.find("tenu par " + named + "."), std::string::npos) << message;
@@ -135,24 +130,7 @@ TEST_F(BusyPortOfAnotherUserTest, SaysThatNobodyCanBeSeen) {
 // The window does not run in the virtual machine, so the devices present
 // come from a sysfs-shaped tree of the test's own here; the guest shows
 // the kernel's own view of the same adapters to the serial layer.
-class DevicesPresentTest : public WindowTest {
- protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    UseDeviceRootsForTests(tree.Roots());
-  }
-  void TearDown() override {
-    UseDeviceRootsForTests({});
-    WindowTest::TearDown();
-  }
-  std::string OpenCom1AndTell() {
-    OpenWithSpeed(0);
-    EXPECT_EQ(State.Port_com, nullptr);
-    ExpectInitialised(false);
-    return messages.Messages().size() == 1 ? messages.Messages()[0] : std::string("(no single message)");
-  }
-  SysfsTree tree;
-};
+class DevicesPresentTest : public WindowOnDevicesTest {};
 
 TEST_F(DevicesPresentTest, AMissingPortListsThemAndGivesTheCommandThatMapsOne) {
   tree.AddUart("ttyS0", "0", "1843200", false);
@@ -162,7 +140,7 @@ TEST_F(DevicesPresentTest, AMissingPortListsThemAndGivesTheCommandThatMapsOne) {
   const std::string dev = tree.Roots().dev;
   ports.Map(2, dev + "/ttyS1");
 
-  const std::string message = OpenCom1AndTell();
+  const std::string message = OpenRefused();
   EXPECT_NE(message.find("aucun périphérique"), std::string::npos) << message;
   EXPECT_NE(message.find("Ports série présents :"), std::string::npos) << message;
   EXPECT_NE(message.find(dev + "/ttyS1 : port série (pilote serial, pnp) ; déjà COM2"), std::string::npos) << message;
@@ -179,7 +157,7 @@ TEST_F(DevicesPresentTest, AMissingPortListsThemAndGivesTheCommandThatMapsOne) {
 TEST_F(DevicesPresentTest, NotASerialPortListsThemToo) {
   tree.AddUsbAdapter({"ttyACM0", "cdc_acm", "2341", "0043", "Arduino (www.arduino.cc)", "Uno", ""});
   ports.Map(1, "/dev/null");
-  const std::string message = OpenCom1AndTell();
+  const std::string message = OpenRefused();
   EXPECT_NE(message.find("pas un port série"), std::string::npos) << message;
   EXPECT_NE(message.find("Port série présent :"), std::string::npos) << message;
   EXPECT_NE(message.find("ttyACM0 : Uno (Arduino (www.arduino.cc), 2341:0043)"), std::string::npos) << message;
@@ -194,7 +172,7 @@ TEST_F(DevicesPresentTest, ManyDevicesAreCountedPastAFew) {
   for (int i = 0; i < 3000; ++i)
     tree.AddUsbAdapter({"ttyUSB" + std::to_string(i), "ftdi_sio", "0403", "6001", "FTDI", "FT232R USB UART", ""});
   ports.Map(1, "/dev/null");
-  const std::string message = OpenCom1AndTell();
+  const std::string message = OpenRefused();
   EXPECT_NE(message.find("/ttyUSB7 : FT232R USB UART"), std::string::npos) << message;
   EXPECT_EQ(message.find("/ttyUSB8 :"), std::string::npos) << message;
   EXPECT_NE(message.find("    … et 2992 autres (testrs232-ports les liste tous)\n"), std::string::npos) << message;
@@ -204,7 +182,7 @@ TEST_F(DevicesPresentTest, ManyDevicesAreCountedPastAFew) {
 TEST_F(DevicesPresentTest, NoneSaysSoAndAsksForTheAdapter) {
   tree.AddUart("ttyS0", "0", "0", false);
   tree.AddVirtual("tty1");
-  const std::string message = OpenCom1AndTell();
+  const std::string message = OpenRefused();
   EXPECT_NE(message.find("Aucun port série n'est présent"), std::string::npos) << message;
   EXPECT_NE(message.find("branchez l'adaptateur USB"), std::string::npos) << message;
   EXPECT_EQ(message.find("testrs232-ports COM"), std::string::npos) << message;

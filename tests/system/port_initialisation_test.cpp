@@ -215,11 +215,7 @@ TEST_F(PortInitialisationTest, TheSystemsSerialConsoleIsRefusedWithItsOwnReason)
   struct stat status {};
   if (line.empty() || stat(line.c_str(), &status) != 0) GTEST_SKIP() << "the console is on no serial line here";
   ports.Map(1, line);
-  OpenWithSpeed(0);
-  EXPECT_EQ(State.Port_com, nullptr);
-  ExpectInitialised(false);
-  ASSERT_EQ(messages.Messages().size(), 1u);
-  const std::string& message = messages.Messages()[0];
+  const std::string message = OpenRefused();
   EXPECT_NE(message.find("COM1 (" + line + ")"), std::string::npos) << message;
   EXPECT_NE(message.find("console du système"), std::string::npos) << message;
   // Another port is wanted: the serial devices present are given.
@@ -242,11 +238,8 @@ TEST_F(PortInitialisationTest, BusyPortIsReportedThenOpensWhenReleased) {
   char c;
   ASSERT_EQ(read(ready[0], &c, 1), 1);
 
-  OpenWithSpeed(0);
-  EXPECT_EQ(State.Port_com, nullptr);
-  ExpectInitialised(false);
-  ASSERT_EQ(messages.Messages().size(), 1u);
-  EXPECT_NE(messages.Messages()[0].find("déjà utilisé"), std::string::npos) << messages.Messages()[0];
+  const std::string message = OpenRefused();
+  EXPECT_NE(message.find("déjà utilisé"), std::string::npos) << message;
 
   kill(holder, SIGKILL);
   waitpid(holder, nullptr, 0);
@@ -262,11 +255,8 @@ TEST_F(PortInitialisationTest, BusyPortIsReportedThenOpensWhenReleased) {
 TEST_F(PortInitialisationTest, RefusedSettingsAreReportedAndThePortIsReleased) {
   PtyPort com1(ports, 1);
   State.Dcb_ligne.fNull = 1;
-  OpenWithSpeed(0);
-  EXPECT_EQ(State.Port_com, nullptr);
-  ExpectInitialised(false);
-  ASSERT_EQ(messages.Messages().size(), 1u);
-  EXPECT_NE(messages.Messages()[0].find("refuse ces réglages"), std::string::npos) << messages.Messages()[0];
+  const std::string message = OpenRefused();
+  EXPECT_NE(message.find("refuse ces réglages"), std::string::npos) << message;
   HANDLE again = CreateFileA("COM1", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   EXPECT_NE(again, INVALID_HANDLE_VALUE) << "the refused port was left held";
   if (again != INVALID_HANDLE_VALUE) CloseHandle(again);
@@ -294,11 +284,7 @@ TEST_F(PortInitialisationTest, InaccessibleDeviceTellsHowToGetAccess) {
     return;
   }
   ports.Map(1, device);
-  OpenWithSpeed(0);
-  EXPECT_EQ(State.Port_com, nullptr);
-  ExpectInitialised(false);
-  ASSERT_EQ(messages.Messages().size(), 1u);
-  const std::string& message = messages.Messages()[0];
+  const std::string message = OpenRefused();
   EXPECT_NE(message.find("accès refusé"), std::string::npos) << message;
   EXPECT_NE(message.find("dialout"), std::string::npos) << message;
   EXPECT_NE(message.find(device), std::string::npos) << message;

@@ -79,12 +79,6 @@ CommandRun RunPorts(const std::vector<std::string>& arguments, const std::string
   return Finish(StartPorts(arguments, directory));
 }
 
-std::string LinkText(const std::string& link) {
-  std::error_code error;
-  const auto target = std::filesystem::read_symlink(link, error);
-  return error ? std::string("(no link)") : target.string();
-}
-
 class PortsCommandTest : public WindowTest {
  protected:
   // The window's "OK" on COMn: true when it opened the pseudo-terminal,

@@ -21,12 +21,6 @@ const char* const kFtdiById = "usb-FTDI_FT232R_USB_UART_A1-if00-port0";
 // shared by-id name to the one plugged last.
 SysfsTree::Usb Ch340(const char* name) { return {name, "ch341", "1a86", "7523", "", "USB Serial", ""}; }
 
-std::string LinkText(const std::string& link) {
-  std::error_code error;
-  const auto target = std::filesystem::read_symlink(link, error);
-  return error ? std::string("(no link)") : target.string();
-}
-
 // COM1 has a UART behind its ttyS0, COM3 leads nowhere by hand: COM2 and
 // COM4 are free.
 class PortsGivenTest : public WindowTest {

@@ -10,8 +10,10 @@
 
 #include "serial/line_settings.h"
 #include "serial/port.h"
+#include "tests/support/devices_present.h"
 #include "tests/support/operator.h"
 #include "tests/support/pty_port.h"
+#include "tests/support/sysfs_tree.h"
 #include "ui/TestRS.h"
 #include "ui/window_state.h"
 
@@ -54,9 +56,34 @@ class WindowTest : public ::testing::Test {
     EXPECT_TRUE(form->OK_init->Enabled());
   }
 
+  // "OK" refused: no port held, nothing to exchange with, and the one
+  // message the operator is shown.
+  std::string OpenRefused() {
+    OpenWithSpeed(0);
+    EXPECT_EQ(State.Port_com, nullptr);
+    ExpectInitialised(false);
+    EXPECT_EQ(messages.Messages().size(), 1u);
+    return messages.Messages().size() == 1 ? messages.Messages()[0] : std::string("(no single message)");
+  }
+
   PortMap ports;
   MessageCatcher messages;
   std::unique_ptr<TTestRS232> form;
+};
+
+// The window on a sysfs-shaped tree of the test's own as the devices
+// present: the adapters a test needs, which this machine lacks.
+class WindowOnDevicesTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    UseDeviceRootsForTests(tree.Roots());
+  }
+  void TearDown() override {
+    UseDeviceRootsForTests({});
+    WindowTest::TearDown();
+  }
+  SysfsTree tree;
 };
 
 // The window with COM1 on a pseudo-terminal, opened as the operator would.

@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "serial/ports_found.h"
 #include "tests/system/window_fixture.h"
 
 namespace {
@@ -131,6 +132,10 @@ TEST_F(WindowLayout, EveryControlAtStart) {
 TEST_F(WindowLayout, ItemsAndSelections) {
   using Strings = std::vector<std::string>;
   EXPECT_EQ(Items(form->Conf_com->Items()), (Strings{"COM1", "COM2", "COM3", "COM4"}));
+  // The ports the serial code counts as the window's are those the list offers.
+  Strings offered;
+  for (unsigned n = kFirstPort; n <= kLastPort; ++n) offered.push_back(win32::PortName(n));
+  EXPECT_EQ(Items(form->Conf_com->Items()), offered);
   EXPECT_EQ(form->Conf_com->ItemIndex(), -1);
   EXPECT_EQ(form->Conf_com->ItemHeight(), 13);
   struct Group {

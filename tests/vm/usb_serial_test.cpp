@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include "win32/win32.h"
+#include "serial/line_block.h"
 #include "serial/port_words.h"
 #include "serial/program_name.h"
 #include "serial/ports_found.h"
@@ -171,9 +172,7 @@ struct Identity {
 
 void PrintTo(const Identity& identity, std::ostream* out) { *out << identity.name; }
 
-HANDLE OpenPort(const char* name) {
-  return CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-}
+HANDLE OpenPort(const char* name) { return OpenLine(name); }
 
 class UsbAdapterTest : public testing::TestWithParam<Identity> {
  protected:
@@ -228,11 +227,7 @@ TEST_P(UsbAdapterTest, ListedOpenedUsedUnpluggedDuringAReadAndPluggedBack) {
   HANDLE port = OpenPort("COM1");
   ASSERT_NE(port, INVALID_HANDLE_VALUE) << GetLastError();
   DCB dcb{};
-  BuildCommDCBA("COM1", &dcb);
-  dcb.BaudRate = CBR_9600;
-  dcb.ByteSize = 8;
-  dcb.fBinary = 1;
-  dcb.EvtChar = 13;
+  FillLineBlock(dcb, "COM1", CBR_9600, NOPARITY, 8, ONESTOPBIT);
   ASSERT_TRUE(SetCommState(port, &dcb)) << GetLastError();
   COMMTIMEOUTS frame_timeouts{100, 0, 5000, 0, 5000};
   ASSERT_TRUE(SetCommTimeouts(port, &frame_timeouts));
@@ -452,7 +447,7 @@ TEST_F(PortsGivenByThemselves, AReplugWhileADeadHandleIsOpenKeepsThePortWhichLea
   // COM2 to COM4 are free: ttyACM first, then ttyUSB.
   for (const Case& c : {Case{&ftdi, 3}, Case{&acm, 2}}) {
     Followed& adapter = *c.adapter;
-    const std::string port = "COM" + std::to_string(c.port);
+    const std::string port = win32::PortName(c.port);
     ASSERT_EQ(MapLink(c.port), adapter.By_id()) << port;
     HANDLE dead = OpenPort(port.c_str());
     ASSERT_NE(dead, INVALID_HANDLE_VALUE) << port << ": " << GetLastError();
@@ -615,10 +610,7 @@ TEST(ReplugOnFtdi, TheSameAdapterBackBehindItsLastingNameIsReopenedWithTheLastSe
   HANDLE port = OpenPort("COM1");
   ASSERT_NE(port, INVALID_HANDLE_VALUE) << GetLastError();
   DCB dcb{};
-  BuildCommDCBA("COM1", &dcb);
-  dcb.BaudRate = CBR_4800;
-  dcb.ByteSize = 8;
-  dcb.fBinary = 1;
+  FillLineBlock(dcb, "COM1", CBR_4800, NOPARITY, 8, ONESTOPBIT);
   ASSERT_TRUE(SetCommState(port, &dcb)) << GetLastError();
   const OpenedPort opened = DescribeOpenedPort("COM1", dcb);
   EXPECT_EQ(opened.link, by_id);

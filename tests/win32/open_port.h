@@ -3,22 +3,17 @@
 
 #include <string>
 
+#include "serial/line_block.h"
 #include "win32/win32.h"
 
 inline HANDLE OpenPort(const char* name) {
-  return CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  return OpenLine(name);
 }
 
-// A block as the window builds it: BuildCommDCBA("COMn") and its choices.
+// A block as the window builds it, with no flow control of its table.
 inline DCB WindowDcb(DWORD baud = CBR_9600, BYTE parity = NOPARITY, BYTE data = 8, BYTE stop = ONESTOPBIT) {
   DCB dcb{};
-  BuildCommDCBA("COM1", &dcb);
-  dcb.BaudRate = baud;
-  dcb.Parity = parity;
-  dcb.ByteSize = data;
-  dcb.StopBits = stop;
-  dcb.fBinary = 1;
-  dcb.EvtChar = 13;
+  FillLineBlock(dcb, "COM1", baud, parity, data, stop);
   return dcb;
 }
 

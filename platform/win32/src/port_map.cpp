@@ -245,8 +245,7 @@ PortMapEntryInfo DescribePortMapEntry(unsigned number) {
     info.kind = PortMapEntryInfo::kLink;
     info.link = LinkText(info.entry);
   }
-  const std::string name = "COM" + std::to_string(number);
-  const PortDevice device = ResolvePort(name.c_str());
+  const PortDevice device = ResolvePort(PortName(number).c_str());
   if (device.error != 0) {
     info.error = ErrorCodeForErrno(device.error);
   } else {
@@ -321,7 +320,7 @@ std::vector<std::string> OtherPortMapEntries() {
     struct stat status {};
     const bool link = lstat((folder + "/" + name).c_str(), &status) == 0 && S_ISLNK(status.st_mode);
     const std::optional<unsigned> number = PortNumber(name.c_str());
-    const bool ours = link && ((number && name == "COM" + std::to_string(*number)) || IsTemporaryName(name));
+    const bool ours = link && ((number && name == PortName(*number)) || IsTemporaryName(name));
     if (!ours) others.push_back(name);
   }
   std::sort(others.begin(), others.end());
@@ -335,7 +334,7 @@ std::vector<unsigned> MappedPorts() {
   for (const std::string& name : FolderNames(folder)) {
     struct stat status {};
     const std::optional<unsigned> number = PortNumber(name.c_str());
-    if (number && name == "COM" + std::to_string(*number) && lstat((folder + "/" + name).c_str(), &status) == 0 &&
+    if (number && name == PortName(*number) && lstat((folder + "/" + name).c_str(), &status) == 0 &&
         S_ISLNK(status.st_mode))
       numbers.push_back(*number);
   }

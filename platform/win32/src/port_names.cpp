@@ -28,6 +28,10 @@ std::string ConfigHome() {
 
 }  // namespace
 
+std::string PortName(unsigned number) { return "COM" + std::to_string(number); }
+
+std::string DefaultPortDevice(unsigned number) { return "/dev/ttyS" + std::to_string(number - 1); }
+
 std::optional<unsigned> PortNumber(const char* name) {
   if (name == nullptr) return std::nullopt;
   const char* prefix = "COM";
@@ -47,7 +51,7 @@ std::optional<unsigned> PortNumber(const char* name) {
 std::string PortMapEntry(unsigned number) {
   const std::string config = ConfigHome();
   if (config.empty() || ProgramName().empty()) return {};
-  return config + "/" + ProgramName() + "/ports/COM" + std::to_string(number);
+  return config + "/" + ProgramName() + "/ports/" + PortName(number);
 }
 
 PortDevice ResolvePort(const char* name) {
@@ -58,7 +62,7 @@ PortDevice ResolvePort(const char* name) {
   struct stat link_status {};
   if (entry.empty() || lstat(entry.c_str(), &link_status) != 0) {
     if (!entry.empty() && errno != ENOENT && errno != ENOTDIR) return PortDevice{entry, entry, errno};
-    const std::string device = "/dev/ttyS" + std::to_string(*number - 1);
+    const std::string device = DefaultPortDevice(*number);
     return PortDevice{device, device, 0};
   }
   if (!S_ISLNK(link_status.st_mode)) return PortDevice{entry, entry, 0};

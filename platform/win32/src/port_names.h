@@ -2,13 +2,11 @@
 // port map, $XDG_CONFIG_HOME/<program>/ports/COMn, or else /dev/ttyS<n-1>.
 #pragma once
 
-#include <optional>
 #include <string>
 
-namespace win32 {
+#include "win32/win32.h"
 
-// n of "COMn" (any case, n >= 1, no leading zero); none for anything else.
-std::optional<unsigned> PortNumber(const char* name);
+namespace win32 {
 
 // Where the port map keeps the link of port n; empty when there is no
 // home to hold a map, or no program name to name its folder.

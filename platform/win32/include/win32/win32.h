@@ -32,6 +32,9 @@
 //   DescribePortMapFolder whether the port map's folder can be read
 //   OtherPortMapEntries   what else is in the port map's folder
 //   MappedPorts           every COMn that the port map holds a link for
+//   PortName, PortNumber, DefaultPortDevice
+//                         "COMn" for n and back, and the device it is
+//                         without a link
 //   SetProgramName        the name of the program, for its port map's folder
 //   FindDeviceGroup       the group a device belongs to, for this account
 //                         and for this session
@@ -297,6 +300,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
 // This layer's own calls: Linux keeps no registry of ports, so what Windows
 // would find in its device manager is read from sysfs and /proc here.
 // Nothing below opens or probes a device.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -442,6 +446,14 @@ std::vector<std::string> OtherPortMapEntries();
 
 // The n of every link COMn of ours in the map, in order, whatever n.
 std::vector<unsigned> MappedPorts();
+
+// PortName: "COMn" for n, as the port is named everywhere.
+std::string PortName(unsigned number);
+// PortNumber: n of "COMn" (any case, n >= 1, no leading zero); none for
+//   anything else, which no call of this layer takes as a port.
+std::optional<unsigned> PortNumber(const char* name);
+// DefaultPortDevice: the device COMn is without a link, /dev/ttyS<n-1>.
+std::string DefaultPortDevice(unsigned number);
 // SetProgramName
 //   The program's name, which the layer uses where the platform would use
 //   the product's: the port map's folder ($XDG_CONFIG_HOME/<name>/ports)
