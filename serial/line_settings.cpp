@@ -1,5 +1,6 @@
 #include "serial/line_settings.h"
 
+#include "serial/ports_found.h"
 #include "ui/TestRS.h"
 #include "ui/window_state.h"
 
@@ -34,9 +35,11 @@ const FlowControl flow_controls[] = {
 const FlowControl* FlowControlAt(int index) { return Choice(flow_controls, index); }
 
 void TTestRS232::Conf_comChange(TObject*) {
-  // The port is the item picked, as the list names it (ui/TestRS.form).
+  // Item i is COM(first + i): the ports that the window offers, whose names
+  // the list shows (a test holds the two together).
   const int index = Conf_com->ItemIndex();
-  if (index >= 0 && index < Conf_com->Items().Count()) State.Nom_port = Conf_com->Items()[index].c_str();
+  if (index >= 0 && static_cast<unsigned>(index) <= kLastPort - kFirstPort)
+    State.Nom_port = win32::PortName(kFirstPort + static_cast<unsigned>(index));
   Choix_COM->SetText(State.Nom_port.c_str());
   Choix_COM->Show();
   Vitesse_choisie->Show();
