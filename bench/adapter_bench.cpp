@@ -39,8 +39,7 @@ double Median(std::vector<double> v) {
 
 bool Report(const char* figure, double value, const char* unit, double high) {
   const bool met = value <= high;
-  std::printf("%-58s %9.3f %s   target at most %g %-6s %s\n", figure, value, unit, high, unit,
-              met ? "met" : "NOT MET");
+  std::printf("%-58s %9.3f %s   target at most %g %-6s %s\n", figure, value, unit, high, unit, met ? "met" : "NOT MET");
   return met;
 }
 
@@ -105,7 +104,8 @@ int main(int argc, char** argv) {
   TTestRS232* form = nullptr;
   Application->CreateForm(&form);
   form->Show();
-  Application->SetMessageSink([](const AnsiString& message) { std::printf("message: %s\n", message.ToUtf8().c_str()); });
+  Application->SetMessageSink(
+      [](const AnsiString& message) { std::printf("message: %s\n", message.ToUtf8().c_str()); });
 
   std::vector<double> open_after, longest_gap, replug_send;
   for (int round = 0; round < rounds; ++round) {

@@ -43,10 +43,8 @@ double Median(std::vector<double> v) {
 bool Report(const char* figure, double value, const char* unit, double low, double high) {
   const bool met = value >= low && value <= high;
   char target[64];
-  if (low > 0)
-    std::snprintf(target, sizeof target, "%g to %g %s", low, high, unit);
-  else
-    std::snprintf(target, sizeof target, "at most %g %s", high, unit);
+  if (low > 0) std::snprintf(target, sizeof target, "%g to %g %s", low, high, unit);
+  else std::snprintf(target, sizeof target, "at most %g %s", high, unit);
   std::printf("%-58s %9.3f %s   target %-18s %s\n", figure, value, unit, target, met ? "met" : "NOT MET");
   return met;
 }
@@ -84,7 +82,8 @@ int main(int argc, char** argv) {
   TTestRS232* form = nullptr;
   Application->CreateForm(&form);
   form->Show();
-  Application->SetMessageSink([](const AnsiString& message) { std::printf("message: %s\n", message.ToUtf8().c_str()); });
+  Application->SetMessageSink(
+      [](const AnsiString& message) { std::printf("message: %s\n", message.ToUtf8().c_str()); });
 
   // Choose COM1 as the operator would start: a speed, then OK.
   QTest::mouseClick(ItemWidgetOf(form->Conf_vitesse, 0), Qt::LeftButton);

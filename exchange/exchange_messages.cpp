@@ -10,9 +10,7 @@ AnsiString Gone() {
 }  // namespace
 
 AnsiString ReceptionFailureMessage(const char* port, HANDLE opened, DWORD error) {
-  return "Réception interrompue : "_ansi + PortAndOpenedDevice(port, opened) +
-         Gone() +
-         SystemReason(error);
+  return "Réception interrompue : "_ansi + PortAndOpenedDevice(port, opened) + Gone() + SystemReason(error);
 }
 
 AnsiString UnsendableCharacterMessage(const EEncodingError& error) {
@@ -29,8 +27,8 @@ AnsiString NulCharacterMessage(int position) {
 }
 
 AnsiString TextTooLongMessage(int length, int limit) {
-  return "Rien n'a été envoyé : le texte compte "_ansi + IntToStr(length) +
-         " caractères, une trame en prend "_ansi + IntToStr(limit) + " au plus.";
+  return "Rien n'a été envoyé : le texte compte "_ansi + IntToStr(length) + " caractères, une trame en prend "_ansi +
+         IntToStr(limit) + " au plus.";
 }
 
 AnsiString SettingsNotAppliedMessage() {
@@ -39,9 +37,7 @@ AnsiString SettingsNotAppliedMessage() {
 }
 
 AnsiString SendFailureMessage(const char* port, HANDLE opened, DWORD error) {
-  return "Envoi impossible : " + PortAndOpenedDevice(port, opened) +
-         Gone() +
-         SystemReason(error);
+  return "Envoi impossible : " + PortAndOpenedDevice(port, opened) + Gone() + SystemReason(error);
 }
 
 AnsiString SendCutShortMessage(const char* port, HANDLE opened, DWORD written, DWORD length, DWORD bound_ms) {

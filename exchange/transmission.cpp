@@ -53,7 +53,8 @@ void SendFrame(TTestRS232& form) {
   if (!sent) {
     Application->ShowMessage(SendFailureMessage(State.Nom_port.c_str(), State.Port_com, GetLastError()));
   } else if (written < length) {
-    Application->ShowMessage(SendCutShortMessage(State.Nom_port.c_str(), State.Port_com, written, length, kSendBoundMs));
+    Application->ShowMessage(
+        SendCutShortMessage(State.Nom_port.c_str(), State.Port_com, written, length, kSendBoundMs));
   }
 }
 }  // namespace

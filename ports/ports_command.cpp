@@ -21,20 +21,20 @@ std::string PortLine(unsigned number, const PortsResolved& resolved) {
   const std::string port = PortName(number);
   switch (entry.kind) {
     case win32::PortMapEntryInfo::kForeign:
-      return port + " : " + OutsideText(entry.entry) + " n'est pas un lien de testrs232-ports ; laissé tel quel, " + port +
-             " n'y mène à aucun port série";
+      return port + " : " + OutsideText(entry.entry) + " n'est pas un lien de testrs232-ports ; laissé tel quel, " +
+             port + " n'y mène à aucun port série";
     case win32::PortMapEntryInfo::kDefault:
-      return port + " → " + OutsideText(entry.device) + " (par défaut) : " + WhatIsThere(entry.device, resolved.present);
-    case win32::PortMapEntryInfo::kLink:
-      break;
+      return port + " → " + OutsideText(entry.device) +
+             " (par défaut) : " + WhatIsThere(entry.device, resolved.present);
+    case win32::PortMapEntryInfo::kLink: break;
   }
   const PortGiven* given = resolved.GivenAt(number);
   const std::string by_itself = given != nullptr ? " ; donné de lui-même" : "";
   std::string line = port + " → " + OutsideText(entry.link);
   if (entry.device.empty()) {
     if (given != nullptr) return line + " : gardé pour " + OutsideText(given->adapter) + ", débranché" + by_itself;
-    const char* why = entry.error == ERROR_CANT_RESOLVE_FILENAME ? "le lien forme une boucle"
-                                                                 : "aucun port série à cet emplacement";
+    const char* why =
+        entry.error == ERROR_CANT_RESOLVE_FILENAME ? "le lien forme une boucle" : "aucun port série à cet emplacement";
     return line + " : " + why;
   }
   if (entry.device != entry.link) line += ", soit " + OutsideText(entry.device);
@@ -42,9 +42,7 @@ std::string PortLine(unsigned number, const PortsResolved& resolved) {
 }
 
 // The port's line as it is now, after a change: no port is given here.
-std::string PortLineNow(unsigned number) {
-  return PortLine(number, PortsResolved{SerialDevicesPresent(), {}, {}, {}});
-}
+std::string PortLineNow(unsigned number) { return PortLine(number, PortsResolved{SerialDevicesPresent(), {}, {}, {}}); }
 
 // COMn of ours beyond COM4, which the window does not offer but the map
 // may hold, whatever n.
@@ -81,11 +79,12 @@ int ChangeRefused(unsigned number, DWORD error, const std::string& kept, const c
   if (error == ERROR_ALREADY_EXISTS) {
     ChangedMeanwhile(number, err);
   } else if (error == ERROR_FILE_EXISTS) {
-    err << "testrs232-ports : " << OutsideText(entry.entry) << " n'est pas un lien de testrs232-ports ; il est laissé tel quel et "
-        << port << " " << kept << ". Retirez-le vous-même s'il ne sert plus.\n";
+    err << "testrs232-ports : " << OutsideText(entry.entry)
+        << " n'est pas un lien de testrs232-ports ; il est laissé tel quel et " << port << " " << kept
+        << ". Retirez-le vous-même s'il ne sert plus.\n";
   } else {
-    err << "testrs232-ports : impossible " << step << " " << OutsideText(entry.entry) << SystemReasonText(error) << " ; "
-        << port << " n'est pas changé.\n";
+    err << "testrs232-ports : impossible " << step << " " << OutsideText(entry.entry) << SystemReasonText(error)
+        << " ; " << port << " n'est pas changé.\n";
   }
   return kRefused;
 }
@@ -99,8 +98,8 @@ int ListPorts(std::ostream& out, std::ostream& err) {
   const std::vector<DevicePresent>& present = resolved.present;
   for (unsigned n : resolved.given_now) {
     const PortGiven* given = resolved.GivenAt(n);
-    out << PortName(n) << " est donné de lui-même à " << (given != nullptr ? OutsideText(given->adapter) : std::string())
-        << ".\n";
+    out << PortName(n) << " est donné de lui-même à "
+        << (given != nullptr ? OutsideText(given->adapter) : std::string()) << ".\n";
   }
   if (!resolved.given_now.empty()) out << "\n";
   for (unsigned n = kFirstPort; n <= kLastPort; ++n) out << PortLine(n, resolved) << "\n";
@@ -137,7 +136,8 @@ int ListPorts(std::ostream& out, std::ostream& err) {
   std::vector<std::string> shown;
   for (const std::string& name : others) shown.push_back(OutsideText(name));
   if (!others.empty())
-    out << "\nDans " << OutsideText(win32::PortMapFolder()) << (others.size() == 1 ? ", laissé tel quel" : ", laissés tels quels")
+    out << "\nDans " << OutsideText(win32::PortMapFolder())
+        << (others.size() == 1 ? ", laissé tel quel" : ", laissés tels quels")
         << " (pas un lien de testrs232-ports) : " << Joined(shown) << "\n";
   return kDone;
 }
@@ -173,13 +173,13 @@ int ResetPort(unsigned number, std::ostream& out, std::ostream& err) {
   const win32::PortMapEntryInfo seen = win32::DescribePortMapEntry(number);
   const std::optional<PortGiven> given = GivenPortAt(number);
   if (!win32::UnmapPort(number, &seen))
-    return ChangeRefused(number, GetLastError(), "ne revient pas à " + win32::DefaultPortDevice(number), "de retirer", err);
+    return ChangeRefused(number, GetLastError(), "ne revient pas à " + win32::DefaultPortDevice(number), "de retirer",
+                         err);
   out << PortLineNow(number) << "\n";
   if (given) {
     KeepOff(*given);
-    out << OutsideText(given->adapter) << " ne reçoit plus de port de lui-même ; " << "testrs232-ports COMn "
-        << OutsideText(given->target)
-        << " lui en donne un.\n";
+    out << OutsideText(given->adapter) << " ne reçoit plus de port de lui-même ; "
+        << "testrs232-ports COMn " << OutsideText(given->target) << " lui en donne un.\n";
   }
   return kDone;
 }

@@ -49,8 +49,8 @@ long NextCodePoint(const std::string& text, std::size_t& i) {
 // Characters that move the cursor, end a line, ring, erase or reorder what
 // follows, rather than show.
 bool Steers(long point) {
-  return point < 0x20 || (point >= 0x7F && point <= 0x9F) || point == 0x061C || point == 0x200E ||
-         point == 0x200F || point == 0x2028 || point == 0x2029 || (point >= 0x202A && point <= 0x202E) ||
+  return point < 0x20 || (point >= 0x7F && point <= 0x9F) || point == 0x061C || point == 0x200E || point == 0x200F ||
+         point == 0x2028 || point == 0x2029 || (point >= 0x202A && point <= 0x202E) ||
          (point >= 0x2066 && point <= 0x2069);
 }
 

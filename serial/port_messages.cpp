@@ -59,8 +59,7 @@ AnsiString OpenFailureMessage(const char* port, DWORD error) {
       if (device.empty()) return message;
       return message + "\n" + AnsiString::FromUtf8Lossy(HoldersText(win32::FindPortHolders(device)));
     }
-    default:
-      return message;
+    default: return message;
   }
 }
 

@@ -11,8 +11,8 @@ namespace {
 #define PORT_MAP_FOLDER "le dossier testrs232/ports de votre configuration (~/.config par défaut)"
 
 const DevicePresent* Find(const std::string& device, const std::vector<DevicePresent>& present) {
-  const auto found = std::find_if(present.begin(), present.end(),
-                                  [&](const DevicePresent& d) { return d.info.device == device; });
+  const auto found =
+      std::find_if(present.begin(), present.end(), [&](const DevicePresent& d) { return d.info.device == device; });
   return found == present.end() ? nullptr : &*found;
 }
 
@@ -48,8 +48,8 @@ std::string Joined(const std::vector<std::string>& parts, const char* separator)
 
 std::string SystemReasonText(DWORD error) {
   char text[512];
-  if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
-                     sizeof text, nullptr) == 0)
+  if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text, sizeof text,
+                     nullptr) == 0)
     return {};
   return std::string(" [") + text + "]";
 }
@@ -65,15 +65,12 @@ const char* OpenReasonText(DWORD error) {
     case ERROR_SHARING_VIOLATION:
       return "le port est déjà utilisé par un autre programme. Quittez ce programme, puis cliquez de nouveau sur "
              "le bouton « OK » de la fenêtre.";
-    case ERROR_NOT_SUPPORTED:
-      return "ce périphérique n'est pas un port série.";
+    case ERROR_NOT_SUPPORTED: return "ce périphérique n'est pas un port série.";
     case ERROR_DEVICE_IN_USE:
       return "ce port série est la console du système, qui y écrit ses messages ; il n'est pas ouvert. "
              "Choisissez un autre port, ou retirez-le de la console du système.";
-    case ERROR_CANT_RESOLVE_FILENAME:
-      return "le lien du port forme une boucle ; corrigez-le dans " PORT_MAP_FOLDER ".";
-    default:
-      return "erreur du système.";
+    case ERROR_CANT_RESOLVE_FILENAME: return "le lien du port forme une boucle ; corrigez-le dans " PORT_MAP_FOLDER ".";
+    default: return "erreur du système.";
   }
 }
 
@@ -85,7 +82,6 @@ std::string AccessDeniedText(const std::string& device) {
          " », mais cette session ne l'a pas encore : fermez votre session et rouvrez-la, ou tapez newgrp " +
          OutsideText(group.group) + " dans un terminal et lancez le programme depuis ce terminal.";
 }
-
 
 // Every string here is the device's own (a USB device names itself).
 std::string DeviceWhat(const win32::SerialDeviceInfo& info) {
@@ -136,8 +132,7 @@ std::string DevicesPresentText(const std::string& port, const std::vector<Device
 }
 
 std::string HoldersText(const std::vector<win32::PortHolderInfo>& holders) {
-  if (holders.empty())
-    return "Aucun programme visible ne le tient : c'est sans doute celui d'un autre utilisateur.";
+  if (holders.empty()) return "Aucun programme visible ne le tient : c'est sans doute celui d'un autre utilisateur.";
   // The first few by pid; the ModemManager service among them, as its
   // remedy follows.
   std::vector<const win32::PortHolderInfo*> shown;
@@ -160,9 +155,10 @@ std::string HoldersText(const std::vector<win32::PortHolderInfo>& holders) {
   }
   text += ".";
   if (modem_manager)
-    text += "\nModemManager examine les nouveaux ports en y cherchant un modem : arrêtez-le "
-            "(sudo systemctl stop ModemManager), ou faites-lui ignorer ce périphérique par une règle udev "
-            "ENV{ID_MM_DEVICE_IGNORE}=\"1\".";
+    text +=
+        "\nModemManager examine les nouveaux ports en y cherchant un modem : arrêtez-le "
+        "(sudo systemctl stop ModemManager), ou faites-lui ignorer ce périphérique par une règle udev "
+        "ENV{ID_MM_DEVICE_IGNORE}=\"1\".";
   return text;
 }
 
@@ -185,18 +181,12 @@ std::string WhatIsThere(const std::string& device, const std::vector<DevicePrese
     what = "terminal";
   }
   switch (error) {
-    case ERROR_SUCCESS:
-      return what;
-    case ERROR_ACCESS_DENIED:
-      return what + ", accès refusé (groupe « dialout »)";
-    case ERROR_NOT_SUPPORTED:
-      return "pas un port série";
-    case ERROR_DEVICE_IN_USE:
-      return "la console du système, que la fenêtre n'ouvre pas";
-    case ERROR_CANT_RESOLVE_FILENAME:
-      return "le lien forme une boucle";
-    default:
-      return "aucun port série à cet emplacement";
+    case ERROR_SUCCESS: return what;
+    case ERROR_ACCESS_DENIED: return what + ", accès refusé (groupe « dialout »)";
+    case ERROR_NOT_SUPPORTED: return "pas un port série";
+    case ERROR_DEVICE_IN_USE: return "la console du système, que la fenêtre n'ouvre pas";
+    case ERROR_CANT_RESOLVE_FILENAME: return "le lien forme une boucle";
+    default: return "aucun port série à cet emplacement";
   }
 }
 

@@ -25,9 +25,7 @@ OpenedPort DescribeOpenedPort(const char* port, const DCB& dcb) {
   return opened;
 }
 
-bool DeviceGone(HANDLE opened) {
-  return !ClearCommError(opened, nullptr, nullptr) && GetLastError() == ERROR_BAD_UNIT;
-}
+bool DeviceGone(HANDLE opened) { return !ClearCommError(opened, nullptr, nullptr) && GetLastError() == ERROR_BAD_UNIT; }
 
 HANDLE ReopenSameAdapter(const OpenedPort& opened) {
   if (opened.link.empty() || LinkNow(opened.port) != opened.link) return INVALID_HANDLE_VALUE;

@@ -14,10 +14,10 @@ struct WindowState {
   // The line settings. The numeric ones hold the communications API's own
   // codes and go unchanged into the device-control block.
   std::string Nom_port = win32::PortName(kFirstPort);
-  DWORD Vitesse_ligne = 9600;                  // baud
-  BYTE Parite_ligne = NOPARITY;                // NOPARITY, ODDPARITY or EVENPARITY
-  BYTE Bits_ligne = 8;                         // 7 or 8
-  BYTE Stops_ligne = ONESTOPBIT;               // ONESTOPBIT or TWOSTOPBITS
+  DWORD Vitesse_ligne = 9600;                       // baud
+  BYTE Parite_ligne = NOPARITY;                     // NOPARITY, ODDPARITY or EVENPARITY
+  BYTE Bits_ligne = 8;                              // 7 or 8
+  BYTE Stops_ligne = ONESTOPBIT;                    // ONESTOPBIT or TWOSTOPBITS
   std::string Protocole_ligne = "AUCUN PROTOCOLE";  // label of the flow control, for display only
 
   // The port, and the settings applied to it.

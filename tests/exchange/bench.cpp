@@ -58,7 +58,7 @@ std::string BaseName(const std::string& path) { return path.substr(path.rfind('/
 
 // Unix98 pseudo-terminal slaves have majors 136 to 143.
 bool IsPseudoTerminal(const std::string& device) {
-  struct stat node{};
+  struct stat node {};
   return stat(device.c_str(), &node) == 0 && S_ISCHR(node.st_mode) && major(node.st_rdev) >= 136 &&
          major(node.st_rdev) <= 143;
 }
@@ -76,8 +76,8 @@ std::string UsbDeviceOf(const std::string& device) {
 
 // A 16550-family UART's type number (/sys/class/tty/ttySn/type), named.
 std::string UartName(const std::string& type) {
-  static const char* const names[] = {"unknown", "8250", "16450", "16550", "16550A", "Cirrus", "16650", "16650V2",
-                                      "16750", "Startech", "16C950", "16654", "16850", "RSA"};
+  static const char* const names[] = {"unknown", "8250",  "16450",    "16550",  "16550A", "Cirrus", "16650",
+                                      "16650V2", "16750", "Startech", "16C950", "16654",  "16850",  "RSA"};
   const int number = std::atoi(type.c_str());
   return number >= 0 && number < static_cast<int>(sizeof names / sizeof *names) ? names[number] : "type " + type;
 }

@@ -32,11 +32,11 @@ namespace exchange_bench {
 
 // What a case needs of the bench.
 enum Need {
-  kTwoEnds,     // a far end apart from the port (not a loopback plug)
-  kModemLines,  // DTR/RTS at one end seen as DSR/DCD/CTS at the other
-  kRealFraming, // bits on a wire: data bits, parity and stop bits that count
-  kPacing,      // bytes that take their time at the baud rate
-  kUnplug,      // a USB adapter that can be unplugged during a call
+  kTwoEnds,      // a far end apart from the port (not a loopback plug)
+  kModemLines,   // DTR/RTS at one end seen as DSR/DCD/CTS at the other
+  kRealFraming,  // bits on a wire: data bits, parity and stop bits that count
+  kPacing,       // bytes that take their time at the baud rate
+  kUnplug,       // a USB adapter that can be unplugged during a call
 };
 
 // A speed and framing of the line.
@@ -90,7 +90,7 @@ class Bench {
 
  protected:
   std::string near_device_;
-  int far_fd_ = -1;    // the far end's descriptor; -1 on a loopback plug
+  int far_fd_ = -1;            // the far end's descriptor; -1 on a loopback plug
   mutable int lines_fd_ = -1;  // where the far end's lines are read and set
 };
 
@@ -151,8 +151,8 @@ int AfterLastByteMs(const Line& line);
 
 }  // namespace exchange_bench
 
-#define REQUIRE_BENCH(...)                                                              \
-  do {                                                                                  \
-    const std::string missing_ = ::exchange_bench::Missing({__VA_ARGS__});              \
-    if (!missing_.empty()) GTEST_SKIP() << missing_;                                    \
+#define REQUIRE_BENCH(...)                                                 \
+  do {                                                                     \
+    const std::string missing_ = ::exchange_bench::Missing({__VA_ARGS__}); \
+    if (!missing_.empty()) GTEST_SKIP() << missing_;                       \
   } while (false)

@@ -20,7 +20,7 @@ using Clock = std::chrono::steady_clock;
 [[maybe_unused]] const bool reported = (ReportTo("window"), true);
 
 constexpr char kXoff = 0x13, kXon = 0x11;
-constexpr int kFrameWaitMs = 5000;  // what "RECEPTEUR" waits at most
+constexpr int kFrameWaitMs = 5000;              // what "RECEPTEUR" waits at most
 constexpr int kFlowNone = 0, kFlowXonXoff = 2;  // Conf_protocole's items
 // What the send box holds at start, as it goes on the line.
 const std::string kInitialText = "Tapez ici votre chaine \xE0 \xE9mettre\r";
@@ -146,8 +146,8 @@ class WindowModemLines : public Window, public testing::WithParamInterface<FlowC
 TEST_P(WindowModemLines, OkRaisesTheChoicesLinesAtTheFarEnd) {
   REQUIRE_BENCH(kModemLines);
   const FlowChoice choice = GetParam();
-  ASSERT_NO_FATAL_FAILURE(Open(Line{CBR_9600, 8, NOPARITY, ONESTOPBIT}, Line{CBR_9600, 8, NOPARITY, ONESTOPBIT},
-                               choice.item));
+  ASSERT_NO_FATAL_FAILURE(
+      Open(Line{CBR_9600, 8, NOPARITY, ONESTOPBIT}, Line{CBR_9600, 8, NOPARITY, ONESTOPBIT}, choice.item));
   const Lines seen = AwaitFarInputs(choice);
   EXPECT_EQ(seen.cts, choice.rts) << "CTS";
   EXPECT_EQ(seen.dsr, choice.dtr) << "DSR";

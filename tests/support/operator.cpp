@@ -28,8 +28,8 @@ void TypeCharacter(QWidget* widget, const QString& character) {
   if (character.size() == 1) {
     const QChar c = character.at(0);
     const Qt::Key key = c.isLetterOrNumber() && c.unicode() < 0x80 ? static_cast<Qt::Key>(c.toUpper().unicode())
-                        : c == u' '                               ? Qt::Key_Space
-                                                                  : Qt::Key_unknown;
+                        : c == u' '                                ? Qt::Key_Space
+                                                                   : Qt::Key_unknown;
     QTest::sendKeyEvent(QTest::Click, widget, key, character, Qt::NoModifier);
   } else {
     QInputMethodEvent commit;

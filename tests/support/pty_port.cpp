@@ -18,13 +18,9 @@
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what) {
-  throw std::system_error(errno, std::generic_category(), what);
-}
+[[noreturn]] void Fail(const std::string& what) { throw std::system_error(errno, std::generic_category(), what); }
 
-std::string PortsDirectory(const std::string& config_home) {
-  return config_home + "/" + kProgramName + "/ports";
-}
+std::string PortsDirectory(const std::string& config_home) { return config_home + "/" + kProgramName + "/ports"; }
 
 }  // namespace
 

@@ -45,9 +45,9 @@ class PtyPort {
   PtyPort(const PtyPort&) = delete;
   PtyPort& operator=(const PtyPort&) = delete;
 
-  const std::string& Name() const { return name_; }         // "COM1"
-  const std::string& Device() const { return device_; }     // "/dev/pts/7"
-  int FarEnd() const { return master_; }                    // -1 once hung up
+  const std::string& Name() const { return name_; }      // "COM1"
+  const std::string& Device() const { return device_; }  // "/dev/pts/7"
+  int FarEnd() const { return master_; }                 // -1 once hung up
   // The fixture keeps the slave open so that the pair stays up between
   // opens of the port.
   int SlaveFd() const { return slave_; }

@@ -34,7 +34,8 @@ TEST_F(BadInputTest, SendBoxTextOfEveryLength) {
     for (int i = 0; i < length; ++i) {
       // One text in five holds a character the line cannot carry.
       const bool foreign = random() % (5 * (length + 1)) == 0;
-      const std::string& c = foreign ? kNotCarried[random() % kNotCarried.size()] : kCarried[random() % kCarried.size()];
+      const std::string& c =
+          foreign ? kNotCarried[random() % kNotCarried.size()] : kCarried[random() % kCarried.size()];
       carried &= !foreign;
       typed += c;
       if (!foreign) wire += AnsiString::FromUtf8(c).Bytes();
@@ -74,8 +75,11 @@ TEST_F(BadInputTest, EveryChoiceInEveryOrderWithOkBetween) {
     TRadioGroup* group;
     int items;
   };
-  const std::vector<Group> groups = {{form->Conf_vitesse, 4}, {form->Conf_parite, 3}, {form->Conf_nbbits, 2},
-                                     {form->Conf_nbstops, 2}, {form->Conf_protocole, 3}};
+  const std::vector<Group> groups = {{form->Conf_vitesse, 4},
+                                     {form->Conf_parite, 3},
+                                     {form->Conf_nbbits, 2},
+                                     {form->Conf_nbstops, 2},
+                                     {form->Conf_protocole, 3}};
   const speed_t speeds[] = {B9600, B4800, B2400, B1200};
   const char* const speed_texts[] = {"9600", "4800", "2400", "1200"};
   const char* const parity_letters[] = {"N", "P", "I"};
@@ -90,7 +94,8 @@ TEST_F(BadInputTest, EveryChoiceInEveryOrderWithOkBetween) {
       ClickRadioItem(g.group, static_cast<int>(random() % g.items));
     }
     Click(form->OK_init);
-    ASSERT_NE(State.Port_com, nullptr) << "round " << round << ": " << (messages.Messages().empty() ? "" : messages.Messages().back());
+    ASSERT_NE(State.Port_com, nullptr) << "round " << round << ": "
+                                       << (messages.Messages().empty() ? "" : messages.Messages().back());
     ExpectInitialised(true);
 
     const int speed = form->Conf_vitesse->ItemIndex(), parity = form->Conf_parite->ItemIndex();
@@ -103,10 +108,11 @@ TEST_F(BadInputTest, EveryChoiceInEveryOrderWithOkBetween) {
     EXPECT_EQ(State.Dcb_ligne.Parity, parity_codes[parity]);
     EXPECT_EQ(State.Dcb_ligne.ByteSize, bits == 0 ? 7 : 8);
     // Every display that is shown tells the settings now applied.
-    const std::pair<TEdit*, std::string> displays[] = {
-        {form->Vitesse_choisie, speed_texts[speed]}, {form->Parite_choisie, parity_letters[parity]},
-        {form->Nbbits_choisi, bits == 0 ? "7" : "8"}, {form->Nbstops_choisi, stops == 0 ? "1" : "2"},
-        {form->Protocol_choisi, flow_labels[flow]}};
+    const std::pair<TEdit*, std::string> displays[] = {{form->Vitesse_choisie, speed_texts[speed]},
+                                                       {form->Parite_choisie, parity_letters[parity]},
+                                                       {form->Nbbits_choisi, bits == 0 ? "7" : "8"},
+                                                       {form->Nbstops_choisi, stops == 0 ? "1" : "2"},
+                                                       {form->Protocol_choisi, flow_labels[flow]}};
     for (const auto& [display, shown] : displays) {
       if (display->Visible()) {
         EXPECT_EQ(Text(display), shown) << display->Name().ToUtf8() << " in round " << round;

@@ -48,12 +48,11 @@ TEST_P(LineSettingsTest, StoresShowsAndWithdrawsTheInitialisation) {
   ClickRadioItem(Named(c.group).group, other);
   ClickRadioItem(Named(c.group).group, c.index);
 
-  if (std::string(c.group) == "protocole")
-    EXPECT_EQ(State.Protocole_ligne, c.shown);
-  else
-    EXPECT_EQ(Named(c.group).stored, c.stored);
+  if (std::string(c.group) == "protocole") EXPECT_EQ(State.Protocole_ligne, c.shown);
+  else EXPECT_EQ(Named(c.group).stored, c.stored);
   EXPECT_EQ(Text(Named(c.group).display), c.shown);
-  for (TEdit* display : Displays()) EXPECT_EQ(display->Visible(), display == Named(c.group).display) << display->Name().ToUtf8();
+  for (TEdit* display : Displays())
+    EXPECT_EQ(display->Visible(), display == Named(c.group).display) << display->Name().ToUtf8();
   ExpectInitialised(false);
   EXPECT_EQ(State.Nom_port, "COM1");
 }
@@ -63,11 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Choice{"vitesse", 0, "9600", 9600}, Choice{"vitesse", 1, "4800", 4800},
                       Choice{"vitesse", 2, "2400", 2400}, Choice{"vitesse", 3, "1200", 1200},
                       Choice{"parite", 0, "N", NOPARITY}, Choice{"parite", 1, "P", EVENPARITY},
-                      Choice{"parite", 2, "I", ODDPARITY}, Choice{"nbbits", 0, "7", 7},
-                      Choice{"nbbits", 1, "8", 8}, Choice{"nbstops", 0, "1", ONESTOPBIT},
-                      Choice{"nbstops", 1, "2", TWOSTOPBITS},
-                      Choice{"protocole", 0, "AUCUN PROTOCOLE", 0},
-                      Choice{"protocole", 1, "RTS/CTS et DTR/DSR", 0}, Choice{"protocole", 2, "Xon / Xoff", 0}),
+                      Choice{"parite", 2, "I", ODDPARITY}, Choice{"nbbits", 0, "7", 7}, Choice{"nbbits", 1, "8", 8},
+                      Choice{"nbstops", 0, "1", ONESTOPBIT}, Choice{"nbstops", 1, "2", TWOSTOPBITS},
+                      Choice{"protocole", 0, "AUCUN PROTOCOLE", 0}, Choice{"protocole", 1, "RTS/CTS et DTR/DSR", 0},
+                      Choice{"protocole", 2, "Xon / Xoff", 0}),
     [](const auto& info) { return std::string(info.param.group) + std::to_string(info.param.index); });
 
 // Nothing selected in a group when its handler runs: nothing is stored, the

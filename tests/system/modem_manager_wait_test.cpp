@@ -65,8 +65,7 @@ TEST_P(ModemManagerWaitTest, OkWaitsUnderABusyCursorThenOpensOrSaysBusy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Holders, ModemManagerWaitTest,
-                         ::testing::Values(Probe{"LetsGoAfterTwoSeconds", 2, true},
-                                           Probe{"KeepsIt", 0, false}),
+                         ::testing::Values(Probe{"LetsGoAfterTwoSeconds", 2, true}, Probe{"KeepsIt", 0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Another program holding the port is not waited for.

@@ -107,25 +107,25 @@ TEST_P(OutsideTextTest, IsShownEscapedAndCut) {
   const std::string listing = Listing();
   ExpectShown("the listing's port", listing, "COM2 → " + row.shown + " : aucun port série");
   if (one_line) ExpectShown("the listing's devices", listing, "ttyUSB0 : " + row.shown + " (FTDI");
-  if (file) ExpectShown("the listing's folder", listing, "(pas un lien de testrs232-ports) : foreign " + row.shown + "\n");
+  if (file)
+    ExpectShown("the listing's folder", listing, "(pas un lien de testrs232-ports) : foreign " + row.shown + "\n");
 }
 
 const std::string kLong = "début" + std::string(3990, 'x') + "fin";
 
-INSTANTIATE_TEST_SUITE_P(
-    Strings, OutsideTextTest,
-    ::testing::Values(Hostile{"EscapeSequences", "\x1b[2J\x1b[31mX", "\\x1b[2J\\x1b[31mX"},
-                      Hostile{"CarriageReturn", "FT232R\rforged", "FT232R\\x0dforged"},
-                      Hostile{"LineFeed", "FT232R\nCOM9 ok", "FT232R\\x0aCOM9 ok"},
-                      Hostile{"Backspace", "abc\b\b\bxyz", "abc\\x08\\x08\\x08xyz"},
-                      Hostile{"Bell", "bell\a", "bell\\x07"},
-                      Hostile{"Tab", "a\tb", "a\\x09b"},
-                      Hostile{"BidiOverride", "abc\u202Efdp.exe", "abc\\u202efdp.exe"},
-                      Hostile{"C1Control", "a\u009B2Jb", "a\\u009b2Jb"},
-                      Hostile{"InvalidUtf8", "ab\xff\xc3(", "ab\\xff\\xc3("},
-                      Hostile{"FourThousandCharacters", kLong,
-                              "début" + std::string(101, 'x') + "…" + std::string(50, 'x') + "fin"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Strings, OutsideTextTest,
+                         ::testing::Values(Hostile{"EscapeSequences", "\x1b[2J\x1b[31mX", "\\x1b[2J\\x1b[31mX"},
+                                           Hostile{"CarriageReturn", "FT232R\rforged", "FT232R\\x0dforged"},
+                                           Hostile{"LineFeed", "FT232R\nCOM9 ok", "FT232R\\x0aCOM9 ok"},
+                                           Hostile{"Backspace", "abc\b\b\bxyz", "abc\\x08\\x08\\x08xyz"},
+                                           Hostile{"Bell", "bell\a", "bell\\x07"}, Hostile{"Tab", "a\tb", "a\\x09b"},
+                                           Hostile{"BidiOverride", "abc\u202Efdp.exe", "abc\\u202efdp.exe"},
+                                           Hostile{"C1Control", "a\u009B2Jb", "a\\u009b2Jb"},
+                                           Hostile{"InvalidUtf8", "ab\xff\xc3(", "ab\\xff\\xc3("},
+                                           Hostile{
+                                               "FourThousandCharacters", kLong,
+                                               "début" + std::string(101, 'x') + "…" + std::string(50, 'x') + "fin"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // What the places above cannot carry (a NUL), the sequences that look
 // like UTF-8 and are not, and the text that must stay as it is.
@@ -135,10 +135,10 @@ TEST(OutsideText, ShowsWhatIsNotTextAndKeepsWhatIs) {
   } rows[] = {
       {std::string("a\0b", 3), "a\\x00b"},
       {"del\x7f", "del\\x7f"},
-      {"\xc0\x80", "\\xc0\\x80"},              // an overlong NUL
-      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},      // a surrogate
+      {"\xc0\x80", "\\xc0\\x80"},                    // an overlong NUL
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},           // a surrogate
       {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},  // past U+10FFFF
-      {"\xe2\x82", "\\xe2\\x82"},              // cut short
+      {"\xe2\x82", "\\xe2\\x82"},                    // cut short
       {"l1\u2028l2\u2029", "l1\\u2028l2\\u2029"},
       {"\u2066iso\u2069\u200f", "\\u2066iso\\u2069\\u200f"},
       {"FT232R USB UART — café ✓ 😀", "FT232R USB UART — café ✓ 😀"},

@@ -47,8 +47,7 @@ TEST_P(AccessTest, TheMessageSaysWhatGivesAccess) {
     EXPECT_NE(message.find("accès refusé"), std::string::npos) << message;
     const std::string group = "« " + device_group + " »";
     EXPECT_EQ(message.find("déjà partie du groupe " + group) != std::string::npos, row.says_new_session) << message;
-    EXPECT_EQ(message.find("newgrp " + device_group) != std::string::npos, row.says_new_session)
-        << message;
+    EXPECT_EQ(message.find("newgrp " + device_group) != std::string::npos, row.says_new_session) << message;
     EXPECT_EQ(message.find("sudo adduser $USER dialout") != std::string::npos, !row.says_new_session) << message;
     return;
   }
@@ -74,19 +73,17 @@ TEST_P(AccessTest, TheMessageSaysWhatGivesAccess) {
   const std::string filter = ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() +
                              std::string(".") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
   const std::string command = "TESTRS232_SESSION_GID=" + std::to_string(kDaemonGroup) +
-                              " TESTRS232_DEVICE_GROUP=" + device_group +
-                              " TESTRS232_ACCESS_DEVICE=" + com1.Device() + " /proc/" + std::to_string(getpid()) +
-                              "/exe --gtest_filter=" + filter;
+                              " TESTRS232_DEVICE_GROUP=" + device_group + " TESTRS232_ACCESS_DEVICE=" + com1.Device() +
+                              " /proc/" + std::to_string(getpid()) + "/exe --gtest_filter=" + filter;
   const int status = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "as nobody: status " << status;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Groups, AccessTest,
-    ::testing::Values(SessionGroups{"JoinedSinceTheLogin", "nogroup", 0660, true},
-                      SessionGroups{"AddedAsAMemberSinceTheLogin", nullptr, 0660, true},
-                      SessionGroups{"NotAMember", "dialout", 0660, false},
-                      SessionGroups{"TheGroupMayNotUseIt", "nogroup", 0600, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Groups, AccessTest,
+                         ::testing::Values(SessionGroups{"JoinedSinceTheLogin", "nogroup", 0660, true},
+                                           SessionGroups{"AddedAsAMemberSinceTheLogin", nullptr, 0660, true},
+                                           SessionGroups{"NotAMember", "dialout", 0660, false},
+                                           SessionGroups{"TheGroupMayNotUseIt", "nogroup", 0600, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -63,8 +63,8 @@ INSTANTIATE_TEST_SUITE_P(Holders, BusyPortTest,
                                            Holding{"Exclusive", "porteur-essai", HoldBy::kExclusive},
                                            Holding{"ModemManager", "ModemManager", HoldBy::kExclusive},
                                            // Any user may name a process so: it is not the service.
-                                           Holding{"ModemManagerOfAnotherUser", "ModemManager",
-                                                   HoldBy::kExclusive, true}),
+                                           Holding{"ModemManagerOfAnotherUser", "ModemManager", HoldBy::kExclusive,
+                                                   true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // 400 programs with the port open: the message names a few and counts the

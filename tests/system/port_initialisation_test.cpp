@@ -74,18 +74,16 @@ TEST_P(ChosenSettingsTest, OpenTheChosenPortWithTheChosenSettings) {
 
 // "XON/XOFF" leaves DTR and RTS as the defaults give them (enabled);
 // "RTS/CTS et DTR/DSR" raises the lines without any handshake.
-INSTANTIATE_TEST_SUITE_P(
-    Choices, ChosenSettingsTest,
-    ::testing::Values(
-        Settings{"Baud9600NoneNoFlow", 0, 0, 1, 0, 0, B9600, false, false, NOPARITY, DTR_CONTROL_DISABLE,
-                 RTS_CONTROL_DISABLE},
-        Settings{"Baud4800EvenXonXoff", 1, 1, 0, 1, 2, B4800, true, true, EVENPARITY, DTR_CONTROL_ENABLE,
-                 RTS_CONTROL_ENABLE},
-        Settings{"Baud2400OddLines", 2, 2, 1, 0, 1, B2400, false, false, ODDPARITY, DTR_CONTROL_ENABLE,
-                 RTS_CONTROL_ENABLE},
-        Settings{"Baud1200TwoStops", 3, 0, 0, 1, 0, B1200, true, false, NOPARITY, DTR_CONTROL_DISABLE,
-                 RTS_CONTROL_DISABLE}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Choices, ChosenSettingsTest,
+                         ::testing::Values(Settings{"Baud9600NoneNoFlow", 0, 0, 1, 0, 0, B9600, false, false, NOPARITY,
+                                                    DTR_CONTROL_DISABLE, RTS_CONTROL_DISABLE},
+                                           Settings{"Baud4800EvenXonXoff", 1, 1, 0, 1, 2, B4800, true, true, EVENPARITY,
+                                                    DTR_CONTROL_ENABLE, RTS_CONTROL_ENABLE},
+                                           Settings{"Baud2400OddLines", 2, 2, 1, 0, 1, B2400, false, false, ODDPARITY,
+                                                    DTR_CONTROL_ENABLE, RTS_CONTROL_ENABLE},
+                                           Settings{"Baud1200TwoStops", 3, 0, 0, 1, 0, B1200, true, false, NOPARITY,
+                                                    DTR_CONTROL_DISABLE, RTS_CONTROL_DISABLE}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PortInitialisationTest, NoPortChosenYetOpensCom1AndHidesTheViews) {
   PtyPort com1(ports, 1);
@@ -97,7 +95,7 @@ TEST_F(PortInitialisationTest, NoPortChosenYetOpensCom1AndHidesTheViews) {
   EXPECT_EQ(FarSpeed(com1), B4800);
   ExpectInitialised(true);
   for (TControl* view : std::initializer_list<TControl*>{form->Chaine_a_emettre, form->Trame_affichee, form->NBcarlus,
-                                                          form->OK_emet_trame, form->Chaine_recue, form->Nbre_car_lus})
+                                                         form->OK_emet_trame, form->Chaine_recue, form->Nbre_car_lus})
     EXPECT_FALSE(view->Visible()) << view->Name().ToUtf8();
 }
 
@@ -190,19 +188,18 @@ TEST_P(OpenFailureTest, IsReportedAndNothingIsHeld) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, OpenFailureTest,
-    ::testing::Values(Failure{"Missing", "/dev/testrs232-no-such-device", "aucun périphérique"},
-                      Failure{"DevNull", "/dev/null", "pas un port série"},
-                      Failure{"RegularFile", "<file>", "pas un port série"},
-                      Failure{"Directory", "/tmp", "pas un port série"},
-                      // Of the tty class, but no serial line.
-                      Failure{"OperatorsTerminal", "/dev/tty", "pas un port série"},
-                      Failure{"Console", "/dev/console", "pas un port série"},
-                      Failure{"VirtualConsole", "/dev/tty1", "pas un port série"},
-                      Failure{"Multiplexer", "/dev/ptmx", "pas un port série"},
-                      Failure{"LoopingLink", "<loop>", "boucle"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, OpenFailureTest,
+                         ::testing::Values(Failure{"Missing", "/dev/testrs232-no-such-device", "aucun périphérique"},
+                                           Failure{"DevNull", "/dev/null", "pas un port série"},
+                                           Failure{"RegularFile", "<file>", "pas un port série"},
+                                           Failure{"Directory", "/tmp", "pas un port série"},
+                                           // Of the tty class, but no serial line.
+                                           Failure{"OperatorsTerminal", "/dev/tty", "pas un port série"},
+                                           Failure{"Console", "/dev/console", "pas un port série"},
+                                           Failure{"VirtualConsole", "/dev/tty1", "pas un port série"},
+                                           Failure{"Multiplexer", "/dev/ptmx", "pas un port série"},
+                                           Failure{"LoopingLink", "<loop>", "boucle"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The serial line that the system writes its console to is not taken,
 // and the operator is told why. Only where the console is on such a line.
@@ -276,8 +273,8 @@ TEST_F(PortInitialisationTest, InaccessibleDeviceTellsHowToGetAccess) {
   if (std::getenv("TESTRS232_AS_NOBODY") == nullptr) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to make a device that another user may not open";
     PtyPort com1(ports, 1);
-    const std::string command = std::string("TESTRS232_AS_NOBODY=1 TESTRS232_DEVICE=") + com1.Device() +
-                                " /proc/" + std::to_string(getpid()) +
+    const std::string command = std::string("TESTRS232_AS_NOBODY=1 TESTRS232_DEVICE=") + com1.Device() + " /proc/" +
+                                std::to_string(getpid()) +
                                 "/exe --gtest_filter=PortInitialisationTest.InaccessibleDeviceTellsHowToGetAccess";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "as nobody: status " << status;

@@ -108,12 +108,8 @@ TEST_P(NotReopenedTest, BothExchangesSayTheDeviceIsGoneAndTheIndicatorGoesOff) {
   PtyPort other(ports, 4);
   ports.Map(4, ports.Directory() + "/no-device-COM4");
   switch (GetParam().what) {
-    case NotTheSameAdapter::kNothing:
-      Repoint(by_id, ports.Directory() + "/unplugged");
-      break;
-    case NotTheSameAdapter::kAnotherName:
-      ports.Map(1, other.Device());
-      break;
+    case NotTheSameAdapter::kNothing: Repoint(by_id, ports.Directory() + "/unplugged"); break;
+    case NotTheSameAdapter::kAnotherName: ports.Map(1, other.Device()); break;
     case NotTheSameAdapter::kNotAPort: {
       const std::string file = ports.Directory() + "/a-file";
       std::ofstream(file) << "x";
@@ -126,7 +122,8 @@ TEST_P(NotReopenedTest, BothExchangesSayTheDeviceIsGoneAndTheIndicatorGoesOff) {
   as_operator::Click(form->Emetteur);
 
   ASSERT_EQ(messages.Messages().size(), 2u);
-  EXPECT_EQ(messages.Messages()[0].rfind("Réception interrompue : COM1 (" + first->Device() + ") ne répond plus", 0), 0u)
+  EXPECT_EQ(messages.Messages()[0].rfind("Réception interrompue : COM1 (" + first->Device() + ") ne répond plus", 0),
+            0u)
       << messages.Messages()[0];
   EXPECT_EQ(messages.Messages()[1].rfind("Envoi impossible : COM1 (" + first->Device() + ") ne répond plus", 0), 0u)
       << messages.Messages()[1];

@@ -171,9 +171,9 @@ TEST_F(PortsCommandTest, ListsEachPortWhereItLeadsAndWhatElseIsInTheMap) {
   EXPECT_EQ(run.status, 0) << run.err;
   for (const std::string& line : std::vector<std::string>{
            "COM1 → " + cable.Device() + " : pseudo-terminal\n", std::string("COM2 → /dev/null : pas un port série\n"),
-        std::string("COM3 → /dev/ttyS2 (par défaut) : "),
-        "COM4 : " + ports.Entry(4) + " n'est pas un lien de testrs232-ports ; laissé tel quel",
-        "laissé tel quel (pas un lien de testrs232-ports) : FAR\n"})
+           std::string("COM3 → /dev/ttyS2 (par défaut) : "),
+           "COM4 : " + ports.Entry(4) + " n'est pas un lien de testrs232-ports ; laissé tel quel",
+           "laissé tel quel (pas un lien de testrs232-ports) : FAR\n"})
     EXPECT_NE(run.out.find(line), std::string::npos) << line << "\nin:\n" << run.out;
   EXPECT_TRUE(std::filesystem::is_regular_file(ports.Entry(4)));
 }
@@ -365,11 +365,11 @@ TEST_P(UnreadableMapTest, SaysWhichFolderAndWhy) {
   EXPECT_EQ(result, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Folders, UnreadableMapTest,
-    ::testing::Values(Unreadable{"ModeZero", true, "chmod u+rwx "},
-                      Unreadable{"AnotherOwner", false, "Il appartient à un autre compte (uid 0)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Folders, UnreadableMapTest,
+                         ::testing::Values(Unreadable{"ModeZero", true, "chmod u+rwx "},
+                                           Unreadable{"AnotherOwner", false,
+                                                      "Il appartient à un autre compte (uid 0)"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct Usage {
   const char* name;

@@ -76,7 +76,7 @@ TEST_F(AtTheStart, AdaptersTakeTheFreePortsInOrderAndTheListTellsWhatIsBehindEac
   // The twins by their sockets, as their by-id name may change hands.
   EXPECT_EQ(LinkText(ports.Entry(2)), ByPath("pci-0000:00:14.0-usb-0:1:1.0-port0"));
   EXPECT_EQ(LinkText(ports.Entry(4)), ByPath("pci-0000:00:14.0-usb-0:2:1.0-port0"));
-  EXPECT_EQ(LinkText(ports.Entry(3)), ports.Directory() + "/no-device-COM3");  // by hand: left alone
+  EXPECT_EQ(LinkText(ports.Entry(3)), ports.Directory() + "/no-device-COM3");              // by hand: left alone
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(ports.Entry(1))));  // its UART
 
   // The list, its texts and its state are as ever; nothing was said.

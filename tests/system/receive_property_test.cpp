@@ -21,8 +21,10 @@ TEST_P(ReceivePropertyTest, ShowsWhatTheRulesGive) {
   // Mostly printable, with NULs, CRs and high bytes mixed in.
   for (size_t i = 0; i < length; ++i) {
     const unsigned pick = random() % 20;
-    waiting += pick == 0 ? '\0' : pick == 1 ? '\r' : pick < 6 ? static_cast<char>(0x80 + random() % 128)
-                                                              : static_cast<char>(0x20 + random() % 95);
+    waiting += pick == 0   ? '\0'
+               : pick == 1 ? '\r'
+               : pick < 6  ? static_cast<char>(0x80 + random() % 128)
+                           : static_cast<char>(0x20 + random() % 95);
   }
   com1->Send(waiting);
 

@@ -29,8 +29,8 @@ TEST_F(ReceptionTest, NothingArrivesShowsTheTimeOutAfterFiveSeconds) {
   EXPECT_EQ(Shown(), kNoData);
   EXPECT_EQ(Count(), "0");
   EXPECT_TRUE(messages.Messages().empty());
-  for (TControl* shown : std::initializer_list<TControl*>{form->Trame_affichee, form->Chaine_recue, form->NBcarlus,
-                                                           form->Nbre_car_lus})
+  for (TControl* shown :
+       std::initializer_list<TControl*>{form->Trame_affichee, form->Chaine_recue, form->NBcarlus, form->Nbre_car_lus})
     EXPECT_TRUE(shown->Visible());
   EXPECT_FALSE(form->Chaine_a_emettre->Visible());
   EXPECT_FALSE(form->OK_emet_trame->Visible());

@@ -25,8 +25,8 @@ TEST_F(TransmissionTest, FirstClickSendsTheInitialTextAndShowsTheSendView) {
   EXPECT_EQ(Arrived(), "Tapez ici votre chaine \xE0 \xE9mettre\r");
   EXPECT_TRUE(form->Chaine_a_emettre->Visible());
   EXPECT_TRUE(form->OK_emet_trame->Visible());
-  for (TControl* hidden : std::initializer_list<TControl*>{form->Chaine_recue, form->Nbre_car_lus,
-                                                            form->Trame_affichee, form->NBcarlus})
+  for (TControl* hidden :
+       std::initializer_list<TControl*>{form->Chaine_recue, form->Nbre_car_lus, form->Trame_affichee, form->NBcarlus})
     EXPECT_FALSE(hidden->Visible()) << hidden->Name().ToUtf8();
   EXPECT_TRUE(messages.Messages().empty());
 }
@@ -50,12 +50,11 @@ TEST_P(FrameTest, ArrivesByteForByte) {
   EXPECT_TRUE(messages.Messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, FrameTest,
-    ::testing::Values(Frame{"Empty", "", "\r"}, Frame{"AT", "AT", "AT\r"},
-                      Frame{"Accents", "Zoé à l'été €", "Zo\xE9 \xE0 l'\xE9t\xE9 \x80\r"},
-                      Frame{"NinetyEight", std::string(98, 'z'), std::string(98, 'z') + "\r"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, FrameTest,
+                         ::testing::Values(Frame{"Empty", "", "\r"}, Frame{"AT", "AT", "AT\r"},
+                                           Frame{"Accents", "Zoé à l'été €", "Zo\xE9 \xE0 l'\xE9t\xE9 \x80\r"},
+                                           Frame{"NinetyEight", std::string(98, 'z'), std::string(98, 'z') + "\r"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // What a frame cannot carry is refused whole: nothing goes out.
 TEST_F(TransmissionTest, TooLongOrUnsendableTextSendsNothingAndSaysWhy) {
@@ -100,12 +99,13 @@ TEST_P(NulTest, RefusesTheTextWholeAndSaysWhereTheNulIs) {
 }
 
 using namespace std::string_literals;
-INSTANTIATE_TEST_SUITE_P(
-    Pasted, NulTest,
-    ::testing::Values(NulRow{"First", "\0ABCD"s, "caractère n° 1 "}, NulRow{"Inside", "AB\0CD"s, "caractère n° 3 "},
-                      NulRow{"Last", "ABCD\0"s, "caractère n° 5 "}, NulRow{"Alone", "\0"s, "caractère n° 1 "},
-                      NulRow{"AfterAnAccent", "é\0"s, "caractère n° 2 "}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pasted, NulTest,
+                         ::testing::Values(NulRow{"First", "\0ABCD"s, "caractère n° 1 "},
+                                           NulRow{"Inside", "AB\0CD"s, "caractère n° 3 "},
+                                           NulRow{"Last", "ABCD\0"s, "caractère n° 5 "},
+                                           NulRow{"Alone", "\0"s, "caractère n° 1 "},
+                                           NulRow{"AfterAnAccent", "é\0"s, "caractère n° 2 "}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TransmissionTest, EnvoiAndRepeatedClicksSendTheSameFrame) {
   Type("AT");

@@ -170,7 +170,7 @@ TEST_F(WindowLayout, NoLabelOverlapsAnotherControlAndEveryControlIsInTheClientAr
     for (TControl* other : form->Controls()) {
       if (other == control) continue;
       EXPECT_FALSE(Rect(control).intersects(Rect(other)))
-            << control->Name().ToUtf8() << " overlaps " << other->Name().ToUtf8();
+          << control->Name().ToUtf8() << " overlaps " << other->Name().ToUtf8();
     }
   }
 }
@@ -195,10 +195,14 @@ TEST_F(WindowLayout, TabOrderFollowsCreation) {
   EXPECT_EQ(chain, stops);
 
   // With the keyboard, at start: the box, the five groups, Edit1, round.
-  const std::vector<QWidget*> walk = {
-      WidgetOf(form->Conf_com),          ItemWidgetOf(form->Conf_vitesse, 0), ItemWidgetOf(form->Conf_parite, 0),
-      ItemWidgetOf(form->Conf_nbbits, 1),  ItemWidgetOf(form->Conf_nbstops, 0), ItemWidgetOf(form->Conf_protocole, 0),
-      WidgetOf(form->Edit1),             WidgetOf(form->Conf_com)};
+  const std::vector<QWidget*> walk = {WidgetOf(form->Conf_com),
+                                      ItemWidgetOf(form->Conf_vitesse, 0),
+                                      ItemWidgetOf(form->Conf_parite, 0),
+                                      ItemWidgetOf(form->Conf_nbbits, 1),
+                                      ItemWidgetOf(form->Conf_nbstops, 0),
+                                      ItemWidgetOf(form->Conf_protocole, 0),
+                                      WidgetOf(form->Edit1),
+                                      WidgetOf(form->Conf_com)};
   walk.front()->setFocus();
   QApplication::processEvents();
   for (std::size_t i = 1; i < walk.size(); ++i) {

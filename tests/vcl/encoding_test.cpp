@@ -19,9 +19,9 @@ TEST(Cp1252, BytesMapToTheirCharacters) {
   struct Case {
     unsigned char byte;
     const char* utf8;
-  } cases[] = {{0x41, "A"}, {0xE9, "é"}, {0xE0, "à"}, {0x80, "€"}, {0x9C, "œ"}, {0x9F, "Ÿ"},
-               {0x81, "\xC2\x81"}, {0x8D, "\xC2\x8D"}, {0x8F, "\xC2\x8F"}, {0x90, "\xC2\x90"}, {0x9D, "\xC2\x9D"},
-               {0x00, std::string(1, '\0').c_str()}};
+  } cases[] = {{0x41, "A"},        {0xE9, "é"},        {0xE0, "à"},        {0x80, "€"},
+               {0x9C, "œ"},        {0x9F, "Ÿ"},        {0x81, "\xC2\x81"}, {0x8D, "\xC2\x8D"},
+               {0x8F, "\xC2\x8F"}, {0x90, "\xC2\x90"}, {0x9D, "\xC2\x9D"}, {0x00, std::string(1, '\0').c_str()}};
   for (const Case& c : cases) {
     const AnsiString one(reinterpret_cast<const char*>(&c.byte), 1);
     EXPECT_EQ(one.ToUtf8(), std::string(c.utf8, c.byte == 0 ? 1 : std::strlen(c.utf8))) << int(c.byte);
@@ -36,14 +36,14 @@ TEST(Cp1252, RefusesWhatItCannotCarry) {
   } cases[] = {
       {"中", 1, "中"},
       {"aé中b", 3, "中"},
-      {"\xC2\x80", 1, "\xC2\x80"},          // a C1 control that the code page does not keep
+      {"\xC2\x80", 1, "\xC2\x80"},                    // a C1 control that the code page does not keep
       {"ab\xF0\x9F\x98\x80", 3, "\xF0\x9F\x98\x80"},  // one character, four bytes
-      {"ab\xC3", 3, "\xEF\xBF\xBD"},        // cut short
-      {"\xC0\xAF", 1, "\xEF\xBF\xBD"},      // overlong
-      {"x\xED\xA0\x80", 2, "\xEF\xBF\xBD"},  // a surrogate
-      {"\xF4\x90\x80\x80", 1, "\xEF\xBF\xBD"},  // past U+10FFFF
+      {"ab\xC3", 3, "\xEF\xBF\xBD"},                  // cut short
+      {"\xC0\xAF", 1, "\xEF\xBF\xBD"},                // overlong
+      {"x\xED\xA0\x80", 2, "\xEF\xBF\xBD"},           // a surrogate
+      {"\xF4\x90\x80\x80", 1, "\xEF\xBF\xBD"},        // past U+10FFFF
       {"é\xFF", 2, "\xEF\xBF\xBD"},
-      {"\x80", 1, "\xEF\xBF\xBD"},          // a lone continuation byte
+      {"\x80", 1, "\xEF\xBF\xBD"},  // a lone continuation byte
   };
   for (const Case& c : cases) {
     try {
@@ -70,12 +70,8 @@ TEST(Cp1252, LossyKeepsWhatItCanCarry) {
     const char* utf8;
     const char* bytes;
   } cases[] = {
-      {"/dev/ttyé", "/dev/tty\xE9"},
-      {"port é中€", "port \xE9?\x80"},
-      {"ab\xC3", "ab?"},
-      {"\xC0\xAFx", "?x"},
-      {"\x80\x80é", "??\xE9"},
-      {"😀 ok", "? ok"},
+      {"/dev/ttyé", "/dev/tty\xE9"}, {"port é中€", "port \xE9?\x80"}, {"ab\xC3", "ab?"},
+      {"\xC0\xAFx", "?x"},           {"\x80\x80é", "??\xE9"},         {"😀 ok", "? ok"},
   };
   for (const Case& c : cases) EXPECT_EQ(AnsiString::FromUtf8Lossy(c.utf8), AnsiString(c.bytes)) << c.utf8;
 }

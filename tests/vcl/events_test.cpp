@@ -59,37 +59,47 @@ INSTANTIATE_TEST_SUITE_P(
     FromCodeAndFromTheOperator, Events,
     ::testing::Values(
         // Set from code: nothing.
-        EventCase{"ButtonPropertiesFromCode", [](TTestForm& f) {
+        EventCase{"ButtonPropertiesFromCode",
+                  [](TTestForm& f) {
                     f.Press->SetCaption("Autre");
                     f.Press->SetEnabled(false);
                     f.Press->SetEnabled(true);
                     f.Press->Hide();
                     f.Press->Show();
                     f.Press->SetBounds(1, 2, 30, 20);
-                  }, {0, 0, 0, 0}},
-        EventCase{"CheckBoxStateFromCode", [](TTestForm& f) {
+                  },
+                  {0, 0, 0, 0}},
+        EventCase{"CheckBoxStateFromCode",
+                  [](TTestForm& f) {
                     f.Tick->SetState(cbUnchecked);
                     f.Tick->SetState(cbGrayed);
                     f.Tick->SetState(cbChecked);
-                  }, {0, 0, 0, 0}},
-        EventCase{"ComboFromCode", [](TTestForm& f) {
+                  },
+                  {0, 0, 0, 0}},
+        EventCase{"ComboFromCode",
+                  [](TTestForm& f) {
                     f.Choice->SetItemIndex(0);
                     f.Choice->SetText("COM2");
                     f.Choice->SetItemIndex(-1);
                     f.Choice->Items().Add("COM9");
                     f.Choice->Items().Clear();
-                  }, {0, 0, 0, 0}},
-        EventCase{"RadioGroupFromCode", [](TTestForm& f) {
+                  },
+                  {0, 0, 0, 0}},
+        EventCase{"RadioGroupFromCode",
+                  [](TTestForm& f) {
                     f.Group->SetItemIndex(0);
                     f.Group->SetItemIndex(-1);
                     f.Group->Items().Add("quatre");
                     f.Group->SetItemIndex(3);
-                  }, {0, 0, 0, 0}},
-        EventCase{"EditAndLabelFromCode", [](TTestForm& f) {
+                  },
+                  {0, 0, 0, 0}},
+        EventCase{"EditAndLabelFromCode",
+                  [](TTestForm& f) {
                     f.Entry->SetText("autre");
                     f.Title->SetCaption("autre");
                     f.Entry->Repaint();
-                  }, {0, 0, 0, 0}},
+                  },
+                  {0, 0, 0, 0}},
         // The operator's actions: one event each.
         EventCase{"ClickOnButton", [](TTestForm& f) { Click(f.Press); }, {1, 0, 0, 0}},
         EventCase{"SpaceOnButton", [](TTestForm& f) { PressKey(f.Press, Qt::Key_Space); }, {1, 0, 0, 0}},
@@ -110,30 +120,42 @@ INSTANTIATE_TEST_SUITE_P(
         // A screen reader's actions: one event each, however the state
         // changes (a "Press" clicks; a "Toggle" changes the state alone).
         EventCase{"PressActionOnButton", [](TTestForm& f) { tool::DoAction(WidgetOf(f.Press), kPress); }, {1, 0, 0, 0}},
-        EventCase{"ToggleActionOnCheckBox", [](TTestForm& f) { tool::DoAction(WidgetOf(f.Tick), kToggle); }, {0, 1, 0, 0}},
-        EventCase{"ToggleActionOnOtherRadioItem", [](TTestForm& f) { tool::ToggleRadioItem(f.Group, 0); }, {0, 0, 0, 1}},
+        EventCase{
+            "ToggleActionOnCheckBox", [](TTestForm& f) { tool::DoAction(WidgetOf(f.Tick), kToggle); }, {0, 1, 0, 0}},
+        EventCase{
+            "ToggleActionOnOtherRadioItem", [](TTestForm& f) { tool::ToggleRadioItem(f.Group, 0); }, {0, 0, 0, 1}},
         // The chosen item cannot be unchecked: its state stays, nothing is chosen.
-        EventCase{"ToggleActionOnChosenRadioItem", [](TTestForm& f) { tool::ToggleRadioItem(f.Group, 2); }, {0, 0, 0, 0}},
+        EventCase{
+            "ToggleActionOnChosenRadioItem", [](TTestForm& f) { tool::ToggleRadioItem(f.Group, 2); }, {0, 0, 0, 0}},
         EventCase{"ToggleActionOnListItem", [](TTestForm& f) { tool::ToggleListItem(f.Choice, 0); }, {0, 0, 1, 0}},
         EventCase{"TextOfComboSetByTool", [](TTestForm& f) { tool::SetComboText(f.Choice, "côté"); }, {0, 0, 1, 0}},
-        EventCase{"TextOfEditSetByTool", [](TTestForm& f) { tool::SetTextContents(WidgetOf(f.Entry), "x"); }, {0, 0, 0, 0}},
-        EventCase{"ToggleActionOnDisabledCheckBox", [](TTestForm& f) {
+        EventCase{
+            "TextOfEditSetByTool", [](TTestForm& f) { tool::SetTextContents(WidgetOf(f.Entry), "x"); }, {0, 0, 0, 0}},
+        EventCase{"ToggleActionOnDisabledCheckBox",
+                  [](TTestForm& f) {
                     f.Tick->SetEnabled(false);
                     tool::DoAction(WidgetOf(f.Tick), kToggle);
-                  }, {0, 0, 0, 0}},
-        EventCase{"ToggleActionOnListItemOfDisabledCombo", [](TTestForm& f) {
+                  },
+                  {0, 0, 0, 0}},
+        EventCase{"ToggleActionOnListItemOfDisabledCombo",
+                  [](TTestForm& f) {
                     f.Choice->SetEnabled(false);
                     tool::ToggleListItem(f.Choice, 0);
-                  }, {0, 0, 0, 0}},
+                  },
+                  {0, 0, 0, 0}},
         // A disabled control takes no click.
-        EventCase{"ClickOnDisabledButton", [](TTestForm& f) {
+        EventCase{"ClickOnDisabledButton",
+                  [](TTestForm& f) {
                     f.Press->SetEnabled(false);
                     Click(f.Press);
-                  }, {0, 0, 0, 0}},
-        EventCase{"ClickOnDisabledCheckBox", [](TTestForm& f) {
+                  },
+                  {0, 0, 0, 0}},
+        EventCase{"ClickOnDisabledCheckBox",
+                  [](TTestForm& f) {
                     f.Tick->SetEnabled(false);
                     Click(f.Tick);
-                  }, {0, 0, 0, 0}}),
+                  },
+                  {0, 0, 0, 0}}),
     [](const ::testing::TestParamInfo<EventCase>& info) { return std::string(info.param.name); });
 
 // What the handlers read after a screen reader's change is what the

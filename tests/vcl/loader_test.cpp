@@ -15,7 +15,7 @@ namespace {
 using Loader = TestFormFixture;
 
 TEST_F(Loader, BuildsTheControlsInOrderAndSetsEveryReference) {
-  const std::vector<TControl*> expected = {form->Title, form->Entry, form->Press,
+  const std::vector<TControl*> expected = {form->Title, form->Entry,  form->Press,
                                            form->Tick,  form->Choice, form->Group};
   EXPECT_EQ(form->Controls(), expected);
   for (TControl* control : expected) {
@@ -50,7 +50,7 @@ TEST_F(Loader, BindsTheEventsByName) {
 
 TEST_F(Loader, TabRunsThroughTheControlsInTheirOrder) {
   // Tab stops at the selected button of a radio group only, then goes round.
-  const std::vector<QWidget*> expected = {WidgetOf(form->Entry),  WidgetOf(form->Press),     WidgetOf(form->Tick),
+  const std::vector<QWidget*> expected = {WidgetOf(form->Entry),  WidgetOf(form->Press),        WidgetOf(form->Tick),
                                           WidgetOf(form->Choice), ItemWidgetOf(form->Group, 2), WidgetOf(form->Entry)};
   WidgetOf(form->Entry)->setFocus();
   QApplication::processEvents();

@@ -47,11 +47,11 @@ TEST_P(MessageBoxText, ShowsMarkupInAPathAsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, MessageBoxText,
-    ::testing::Values(
-        MarkupRow{"Bold", "Impossible d'ouvrir COM1 (/dev/<b>gras</b>) : aucun périphérique."},
-        MarkupRow{"TallImage", "Impossible d'ouvrir COM1 (/tmp/<img src=x width=10 height=700>) : erreur du système."},
-        MarkupRow{"Entity", "Impossible d'ouvrir COM1 (/tmp/a&amp;b&lt;c) : erreur du système."},
-        MarkupRow{"Table", "<table><tr><td>/dev/ttyS0</td></tr></table>"}),
+    ::testing::Values(MarkupRow{"Bold", "Impossible d'ouvrir COM1 (/dev/<b>gras</b>) : aucun périphérique."},
+                      MarkupRow{"TallImage",
+                                "Impossible d'ouvrir COM1 (/tmp/<img src=x width=10 height=700>) : erreur du système."},
+                      MarkupRow{"Entity", "Impossible d'ouvrir COM1 (/tmp/a&amp;b&lt;c) : erreur du système."},
+                      MarkupRow{"Table", "<table><tr><td>/dev/ttyS0</td></tr></table>"}),
     [](const ::testing::TestParamInfo<MarkupRow>& info) { return std::string(info.param.what); });
 
 // 400 holders once made a box 1,516 px high, its button off the screen:

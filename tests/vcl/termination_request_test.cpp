@@ -34,7 +34,9 @@ TEST_P(TerminationRequest, ClosesTheMainWindowAndRunReturns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminationRequest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(sigabbrev_np(info.param));
+                         });
 
 // The request reaches the loop also while a message box waits for the
 // operator: the box goes with the window.

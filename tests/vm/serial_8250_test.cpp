@@ -41,9 +41,7 @@ using Clock = std::chrono::steady_clock;
 const char kFar[] = "com2";
 const char kXoff = 0x13, kXon = 0x11;
 
-double SecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 double ThreadCpuSeconds() {
   timespec now{};
@@ -116,18 +114,15 @@ TEST_P(FramingReachesTheUart, AndGetCommStateGivesItBack) {
 }
 
 // 0x02 7 bits, 0x03 8 bits, 0x04 2 stop bits, 0x08 parity, 0x10 even, 0x20 stick.
-INSTANTIATE_TEST_SUITE_P(WindowChoices, FramingReachesTheUart,
-                         testing::Values(Framing{7, NOPARITY, ONESTOPBIT, 0x02}, Framing{7, NOPARITY, TWOSTOPBITS, 0x06},
-                                         Framing{7, EVENPARITY, ONESTOPBIT, 0x1a},
-                                         Framing{7, EVENPARITY, TWOSTOPBITS, 0x1e},
-                                         Framing{7, ODDPARITY, ONESTOPBIT, 0x0a},
-                                         Framing{7, ODDPARITY, TWOSTOPBITS, 0x0e},
-                                         Framing{8, NOPARITY, ONESTOPBIT, 0x03}, Framing{8, NOPARITY, TWOSTOPBITS, 0x07},
-                                         Framing{8, EVENPARITY, ONESTOPBIT, 0x1b},
-                                         Framing{8, EVENPARITY, TWOSTOPBITS, 0x1f},
-                                         Framing{8, ODDPARITY, ONESTOPBIT, 0x0b},
-                                         Framing{8, ODDPARITY, TWOSTOPBITS, 0x0f}),
-                         FramingName);
+INSTANTIATE_TEST_SUITE_P(
+    WindowChoices, FramingReachesTheUart,
+    testing::Values(Framing{7, NOPARITY, ONESTOPBIT, 0x02}, Framing{7, NOPARITY, TWOSTOPBITS, 0x06},
+                    Framing{7, EVENPARITY, ONESTOPBIT, 0x1a}, Framing{7, EVENPARITY, TWOSTOPBITS, 0x1e},
+                    Framing{7, ODDPARITY, ONESTOPBIT, 0x0a}, Framing{7, ODDPARITY, TWOSTOPBITS, 0x0e},
+                    Framing{8, NOPARITY, ONESTOPBIT, 0x03}, Framing{8, NOPARITY, TWOSTOPBITS, 0x07},
+                    Framing{8, EVENPARITY, ONESTOPBIT, 0x1b}, Framing{8, EVENPARITY, TWOSTOPBITS, 0x1f},
+                    Framing{8, ODDPARITY, ONESTOPBIT, 0x0b}, Framing{8, ODDPARITY, TWOSTOPBITS, 0x0f}),
+    FramingName);
 
 // Mark is a parity bit stuck at 1 (stick, odd); space stuck at 0 (stick, even).
 INSTANTIATE_TEST_SUITE_P(StickParity, FramingReachesTheUart,
@@ -319,7 +314,7 @@ struct Loss {
   const char* port;
   const char* tty;
   const char* device;  // the PCI UART removed, none for a hang-up
-  bool during_read;  // else before a write
+  bool during_read;    // else before a write
 };
 
 void PrintTo(const Loss& loss, std::ostream* out) { *out << loss.name; }
@@ -388,12 +383,11 @@ TEST_P(LineLost, EndsTheCallAtOnceWithFailureAndClosing) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    HangUpAndRemoval, LineLost,
-    testing::Values(Loss{"HangUpDuringRead", "COM2", "ttyS1", nullptr, true},
-                    Loss{"HangUpBeforeWrite", "COM2", "ttyS1", nullptr, false},
-                    Loss{"RemovalDuringRead", "COM5", "ttyS4", "pci_uart_5", true},
-                    Loss{"RemovalBeforeWrite", "COM6", "ttyS5", "pci_uart_6", false}),
-    [](const testing::TestParamInfo<Loss>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(HangUpAndRemoval, LineLost,
+                         testing::Values(Loss{"HangUpDuringRead", "COM2", "ttyS1", nullptr, true},
+                                         Loss{"HangUpBeforeWrite", "COM2", "ttyS1", nullptr, false},
+                                         Loss{"RemovalDuringRead", "COM5", "ttyS4", "pci_uart_5", true},
+                                         Loss{"RemovalBeforeWrite", "COM6", "ttyS5", "pci_uart_6", false}),
+                         [](const testing::TestParamInfo<Loss>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -82,8 +82,7 @@ class Adapter {
 
 class Ftdi : public Adapter {
  public:
-  static constexpr const char* kDevice =
-      "usb-serial,id=ftdi0,bus=xhci.0,chardev=ftdi,serial=TR232F1";
+  static constexpr const char* kDevice = "usb-serial,id=ftdi0,bus=xhci.0,chardev=ftdi,serial=TR232F1";
   void Unplug() override { host::Tell("unplug ftdi0"); }
   // QEMU may still hold the chardev for a moment after the unplug.
   void Plug() override {
@@ -165,8 +164,8 @@ class GadgetAcm : public Adapter {
 
 struct Identity {
   const char* name;  // of the test
-  const char* tty, *replugged_tty;
-  const char* driver, *vendor_id, *product_id, *manufacturer, *product, *serial;
+  const char *tty, *replugged_tty;
+  const char *driver, *vendor_id, *product_id, *manufacturer, *product, *serial;
   const char* by_id;  // as udev would name it
 };
 
@@ -321,7 +320,8 @@ PortsRun RunPorts(const std::vector<std::string>& arguments) {
   close(pipe_ends[1]);
   PortsRun run;
   char buffer[4096];
-  for (ssize_t got; (got = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) run.out.append(buffer, static_cast<size_t>(got));
+  for (ssize_t got; (got = read(pipe_ends[0], buffer, sizeof buffer)) > 0;)
+    run.out.append(buffer, static_cast<size_t>(got));
   close(pipe_ends[0]);
   int status = 0;
   waitpid(child, &status, 0);
@@ -331,8 +331,8 @@ PortsRun RunPorts(const std::vector<std::string>& arguments) {
 
 std::string MapLink(unsigned number) {
   char text[4096];
-  const ssize_t length = readlink(("/tmp/config-given/testrs232/ports/COM" + std::to_string(number)).c_str(), text,
-                                  sizeof text);
+  const ssize_t length =
+      readlink(("/tmp/config-given/testrs232/ports/COM" + std::to_string(number)).c_str(), text, sizeof text);
   return length > 0 ? std::string(text, static_cast<size_t>(length)) : std::string("(none)");
 }
 
@@ -344,7 +344,7 @@ struct Followed {
   const char* by_id_name;
   const char* adapter;  // as the list says it
   Adapter* line;
-  std::string tty;      // its node now
+  std::string tty;  // its node now
   std::string By_id() const { return std::string("/dev/serial/by-id/") + by_id_name; }
   // What udev does on a plug: the by-id name follows the adapter.
   void Relink() {
@@ -398,10 +398,16 @@ class PortsGivenByThemselves : public testing::Test {
 
   Ftdi ftdi_line;
   std::unique_ptr<GadgetAcm> gadget;
-  Followed ftdi{"TR232F1", "usb-QEMU_QEMU_USB_SERIAL_TR232F1-if00-port0",
-                "QEMU USB SERIAL (QEMU, 0403:6001, n° de série TR232F1)", &ftdi_line, {}};
-  Followed acm{"TR232G1", "usb-TestRS232_Gadget_ACM_TR232G1-if00",
-               "Gadget ACM (TestRS232, 1d6b:0104, n° de série TR232G1)", nullptr, {}};
+  Followed ftdi{"TR232F1",
+                "usb-QEMU_QEMU_USB_SERIAL_TR232F1-if00-port0",
+                "QEMU USB SERIAL (QEMU, 0403:6001, n° de série TR232F1)",
+                &ftdi_line,
+                {}};
+  Followed acm{"TR232G1",
+               "usb-TestRS232_Gadget_ACM_TR232G1-if00",
+               "Gadget ACM (TestRS232, 1d6b:0104, n° de série TR232G1)",
+               nullptr,
+               {}};
 };
 
 TEST_F(PortsGivenByThemselves, EachAdapterTakesTheLowestFreePortAndAHandMadeOneIsLeftAlone) {
@@ -420,14 +426,13 @@ TEST_F(PortsGivenByThemselves, EachAdapterTakesTheLowestFreePortAndAHandMadeOneI
   EXPECT_EQ(MapLink(4), ftdi.By_id());
   EXPECT_EQ(MapLink(2), "/dev/ttyS1");
   EXPECT_EQ(MapLink(1), "(none)");
-  for (const std::string& line : {std::string("COM3 est donné de lui-même à ") + acm.adapter + ".\n",
-                                  std::string("COM4 est donné de lui-même à ") + ftdi.adapter + ".\n",
-                                  "COM3 → " + acm.By_id() + ", soit /dev/" + acm.tty + " : " + acm.adapter +
-                                      " ; donné de lui-même\n",
-                                  "COM4 → " + ftdi.By_id() + ", soit /dev/" + ftdi.tty + " : " + ftdi.adapter +
-                                      " ; donné de lui-même\n",
-                                  std::string("COM2 → /dev/ttyS1 : aucun port série à cet emplacement\n"),
-                                  std::string("Aucun autre port série n'est présent.\n")})
+  for (const std::string& line :
+       {std::string("COM3 est donné de lui-même à ") + acm.adapter + ".\n",
+        std::string("COM4 est donné de lui-même à ") + ftdi.adapter + ".\n",
+        "COM3 → " + acm.By_id() + ", soit /dev/" + acm.tty + " : " + acm.adapter + " ; donné de lui-même\n",
+        "COM4 → " + ftdi.By_id() + ", soit /dev/" + ftdi.tty + " : " + ftdi.adapter + " ; donné de lui-même\n",
+        std::string("COM2 → /dev/ttyS1 : aucun port série à cet emplacement\n"),
+        std::string("Aucun autre port série n'est présent.\n")})
     EXPECT_TRUE(Has(first.out, line)) << line;
 
   // Run again: every adapter has its port, nothing more is given.

@@ -53,10 +53,27 @@ TEST(BuildCommDCBA, PortNameAloneGivesTheDefaultsAndKeepsTheLineSettings) {
 }
 
 TEST(BuildCommDCBA, RefusesWhatItDoesNotUnderstandAndLeavesTheBlock) {
-  for (const char* definition :
-       {"", "COM", "COM0", "COM01", "LPT1", "COM1x", "COM1: baud=fast", "COM1: parity=q", "COM1: data=9",
-        "COM1: stop=3", "COM1: xon=maybe", "COM1: dtr=tg", "COM1: colour=blue", "COM1: baud", "9600,n,8",
-        "9600,n,8,1,z", "9600,n,8,1,", "0,n,8,1", "COM1: baud=9600", "COM2:2400,e,7,2", "9600,n,8,1"}) {
+  for (const char* definition : {"",
+                                 "COM",
+                                 "COM0",
+                                 "COM01",
+                                 "LPT1",
+                                 "COM1x",
+                                 "COM1: baud=fast",
+                                 "COM1: parity=q",
+                                 "COM1: data=9",
+                                 "COM1: stop=3",
+                                 "COM1: xon=maybe",
+                                 "COM1: dtr=tg",
+                                 "COM1: colour=blue",
+                                 "COM1: baud",
+                                 "9600,n,8",
+                                 "9600,n,8,1,z",
+                                 "9600,n,8,1,",
+                                 "0,n,8,1",
+                                 "COM1: baud=9600",
+                                 "COM2:2400,e,7,2",
+                                 "9600,n,8,1"}) {
     SCOPED_TRACE(definition);
     DCB dcb = Filled();
     const DCB before = dcb;

@@ -33,7 +33,8 @@ struct LineRow {
 };
 
 std::ostream& operator<<(std::ostream& out, const LineRow& row) {
-  return out << row.baud << " baud, parity " << int(row.parity) << ", " << int(row.data) << " bits, stop " << int(row.stop);
+  return out << row.baud << " baud, parity " << int(row.parity) << ", " << int(row.data) << " bits, stop "
+             << int(row.stop);
 }
 
 class WindowLineSettings : public testing::TestWithParam<LineRow> {};
@@ -57,7 +58,8 @@ TEST_P(WindowLineSettings, MapOntoTermios) {
 
 std::vector<LineRow> EveryLineChoice() {
   std::vector<LineRow> rows;
-  const std::pair<DWORD, speed_t> speeds[] = {{CBR_9600, B9600}, {CBR_4800, B4800}, {CBR_2400, B2400}, {CBR_1200, B1200}};
+  const std::pair<DWORD, speed_t> speeds[] = {
+      {CBR_9600, B9600}, {CBR_4800, B4800}, {CBR_2400, B2400}, {CBR_1200, B1200}};
   const std::pair<BYTE, tcflag_t> parities[] = {{NOPARITY, 0}, {ODDPARITY, PARENB | PARODD}, {EVENPARITY, PARENB}};
   const std::pair<BYTE, tcflag_t> sizes[] = {{7, CS7}, {8, CS8}};
   const std::pair<BYTE, bool> stops[] = {{ONESTOPBIT, false}, {TWOSTOPBITS, true}};
@@ -65,8 +67,8 @@ std::vector<LineRow> EveryLineChoice() {
     for (const auto& parity : parities)
       for (const auto& size : sizes)
         for (const auto& stop : stops)
-          rows.push_back({speed.first, speed.second, parity.first, parity.second, size.first, size.second,
-                          stop.first, stop.second});
+          rows.push_back({speed.first, speed.second, parity.first, parity.second, size.first, size.second, stop.first,
+                          stop.second});
   return rows;
 }
 
@@ -161,23 +163,27 @@ TEST_P(RefusedValues, HaveNoTermiosForm) {
   EXPECT_FALSE(TermiosFromDcb(dcb, RawTerminal()).has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, RefusedValues,
-    testing::Values(RefusedRow{"UnknownBaud", [](DCB& d) { d.BaudRate = 14400; }},
-                    RefusedRow{"ZeroBaud", [](DCB& d) { d.BaudRate = 0; }},
-                    RefusedRow{"FourDataBits", [](DCB& d) { d.ByteSize = 4; }},
-                    RefusedRow{"NineDataBits", [](DCB& d) { d.ByteSize = 9; }},
-                    RefusedRow{"OneAndAHalfStopBits", [](DCB& d) { d.StopBits = ONE5STOPBITS; }},
-                    RefusedRow{"StopBitsThree", [](DCB& d) { d.StopBits = 3; }},
-                    RefusedRow{"ParityFive", [](DCB& d) { d.Parity = 5; }},
-                    RefusedRow{"SameXonXoffChar", [](DCB& d) { d.fOutX = 1; d.XoffChar = d.XonChar; }},
-                    RefusedRow{"DsrOutputFlow", [](DCB& d) { d.fOutxDsrFlow = 1; }},
-                    RefusedRow{"DsrSensitivity", [](DCB& d) { d.fDsrSensitivity = 1; }},
-                    RefusedRow{"DtrHandshake", [](DCB& d) { d.fDtrControl = DTR_CONTROL_HANDSHAKE; }},
-                    RefusedRow{"RtsToggle", [](DCB& d) { d.fRtsControl = RTS_CONTROL_TOGGLE; }},
-                    RefusedRow{"NulStripping", [](DCB& d) { d.fNull = 1; }},
-                    RefusedRow{"ErrorReplacement", [](DCB& d) { d.fErrorChar = 1; }}),
-    [](const testing::TestParamInfo<RefusedRow>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(All, RefusedValues,
+                         testing::Values(RefusedRow{"UnknownBaud", [](DCB& d) { d.BaudRate = 14400; }},
+                                         RefusedRow{"ZeroBaud", [](DCB& d) { d.BaudRate = 0; }},
+                                         RefusedRow{"FourDataBits", [](DCB& d) { d.ByteSize = 4; }},
+                                         RefusedRow{"NineDataBits", [](DCB& d) { d.ByteSize = 9; }},
+                                         RefusedRow{"OneAndAHalfStopBits", [](DCB& d) { d.StopBits = ONE5STOPBITS; }},
+                                         RefusedRow{"StopBitsThree", [](DCB& d) { d.StopBits = 3; }},
+                                         RefusedRow{"ParityFive", [](DCB& d) { d.Parity = 5; }},
+                                         RefusedRow{"SameXonXoffChar",
+                                                    [](DCB& d) {
+                                                      d.fOutX = 1;
+                                                      d.XoffChar = d.XonChar;
+                                                    }},
+                                         RefusedRow{"DsrOutputFlow", [](DCB& d) { d.fOutxDsrFlow = 1; }},
+                                         RefusedRow{"DsrSensitivity", [](DCB& d) { d.fDsrSensitivity = 1; }},
+                                         RefusedRow{"DtrHandshake",
+                                                    [](DCB& d) { d.fDtrControl = DTR_CONTROL_HANDSHAKE; }},
+                                         RefusedRow{"RtsToggle", [](DCB& d) { d.fRtsControl = RTS_CONTROL_TOGGLE; }},
+                                         RefusedRow{"NulStripping", [](DCB& d) { d.fNull = 1; }},
+                                         RefusedRow{"ErrorReplacement", [](DCB& d) { d.fErrorChar = 1; }}),
+                         [](const testing::TestParamInfo<RefusedRow>& info) { return std::string(info.param.what); });
 
 TEST(OtherValues, SameXonXoffCharIsFineWithoutXonXoff) {
   DCB dcb = WindowDcb(CBR_9600, NOPARITY, 8, ONESTOPBIT);

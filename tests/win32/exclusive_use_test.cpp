@@ -75,37 +75,37 @@ TEST_P(BusyWhenHeld, ByAnotherProcess) {
   EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Holders, BusyWhenHeld,
-    testing::Values(
-        HolderRow{"Flock",
-                  [](PtyPort& pty) -> std::shared_ptr<void> {
-                    const std::string device = pty.Device();
-                    return std::make_shared<HoldingChild>([device] {
-                      const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-                      if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) _exit(3);
-                    });
-                  }},
-        HolderRow{"LiveLockFile",
-                  [](PtyPort& pty) -> std::shared_ptr<void> {
-                    auto child = std::make_shared<HoldingChild>([] {});
-                    WriteLockFile(LockFileOf(pty.Device()), child->Pid());
-                    return child;
-                  }},
-        // Written through /var/lock, the name older programs use for it.
-        HolderRow{"LiveLockFileThroughVarLock",
-                  [](PtyPort& pty) -> std::shared_ptr<void> {
-                    auto child = std::make_shared<HoldingChild>([] {});
-                    WriteLockFile(LockFileOf(pty.Device(), "/var/lock"), child->Pid());
-                    return child;
-                  }},
-        HolderRow{"Tiocexcl",
-                  [](PtyPort& pty) -> std::shared_ptr<void> {
-                    const int fd = pty.SlaveFd();
-                    ioctl(fd, TIOCEXCL);
-                    return std::shared_ptr<void>(nullptr, [fd](void*) { ioctl(fd, TIOCNXCL); });
-                  }}),
-    [](const testing::TestParamInfo<HolderRow>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Holders, BusyWhenHeld,
+                         testing::Values(HolderRow{"Flock",
+                                                   [](PtyPort& pty) -> std::shared_ptr<void> {
+                                                     const std::string device = pty.Device();
+                                                     return std::make_shared<HoldingChild>([device] {
+                                                       const int fd =
+                                                           open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+                                                       if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) _exit(3);
+                                                     });
+                                                   }},
+                                         HolderRow{"LiveLockFile",
+                                                   [](PtyPort& pty) -> std::shared_ptr<void> {
+                                                     auto child = std::make_shared<HoldingChild>([] {});
+                                                     WriteLockFile(LockFileOf(pty.Device()), child->Pid());
+                                                     return child;
+                                                   }},
+                                         // Written through /var/lock, the name older programs use for it.
+                                         HolderRow{"LiveLockFileThroughVarLock",
+                                                   [](PtyPort& pty) -> std::shared_ptr<void> {
+                                                     auto child = std::make_shared<HoldingChild>([] {});
+                                                     WriteLockFile(LockFileOf(pty.Device(), "/var/lock"), child->Pid());
+                                                     return child;
+                                                   }},
+                                         HolderRow{"Tiocexcl",
+                                                   [](PtyPort& pty) -> std::shared_ptr<void> {
+                                                     const int fd = pty.SlaveFd();
+                                                     ioctl(fd, TIOCEXCL);
+                                                     return std::shared_ptr<void>(nullptr,
+                                                                                  [fd](void*) { ioctl(fd, TIOCNXCL); });
+                                                   }}),
+                         [](const testing::TestParamInfo<HolderRow>& info) { return std::string(info.param.what); });
 
 TEST_F(ExclusiveUse, LiveLockFileIsLeftAlone) {
   HoldingChild holder([] {});
@@ -255,29 +255,32 @@ TEST_P(RealPeers, AreRefusedThePortWeHold) {
   CloseHandle(port);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Debian, RealPeers,
-    testing::Values(
-        PeerRow{"picocom",
-                [](const std::string& device) { return std::vector<std::string>{"picocom", device}; },
-                [](PeerProgram& peer, const std::string&) {
-                  // Printed once its flock is taken.
-                  return peer.WaitForOutput("Terminal ready", std::chrono::seconds(10));
-                },
-                "cannot lock"},
-        PeerRow{"minicom",
-                [](const std::string& device) {
-                  return std::vector<std::string>{"minicom", "-D", device};
-                },
-                [](PeerProgram& peer, const std::string& device) {
-                  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-                  while (!Exists(LockFileOf(device))) {
-                    if (std::chrono::steady_clock::now() > end || peer.WaitForExit(std::chrono::milliseconds(20)))
-                      return false;
-                  }
-                  return true;
-                },
-                "is locked"}),
-    [](const testing::TestParamInfo<PeerRow>& info) { return std::string(info.param.program); });
+INSTANTIATE_TEST_SUITE_P(Debian, RealPeers,
+                         testing::Values(PeerRow{"picocom",
+                                                 [](const std::string& device) {
+                                                   return std::vector<std::string>{"picocom", device};
+                                                 },
+                                                 [](PeerProgram& peer, const std::string&) {
+                                                   // Printed once its flock is taken.
+                                                   return peer.WaitForOutput("Terminal ready",
+                                                                             std::chrono::seconds(10));
+                                                 },
+                                                 "cannot lock"},
+                                         PeerRow{"minicom",
+                                                 [](const std::string& device) {
+                                                   return std::vector<std::string>{"minicom", "-D", device};
+                                                 },
+                                                 [](PeerProgram& peer, const std::string& device) {
+                                                   const auto end =
+                                                       std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                                                   while (!Exists(LockFileOf(device))) {
+                                                     if (std::chrono::steady_clock::now() > end ||
+                                                         peer.WaitForExit(std::chrono::milliseconds(20)))
+                                                       return false;
+                                                   }
+                                                   return true;
+                                                 },
+                                                 "is locked"}),
+                         [](const testing::TestParamInfo<PeerRow>& info) { return std::string(info.param.program); });
 
 }  // namespace

@@ -87,10 +87,10 @@ class LockFiles : public testing::Test {
 // Something that another user may leave where a lock file goes.
 struct JamRow {
   const char* what;
-  std::function<void(LockFiles&)> plant;     // as root, before the open
-  std::function<bool()> as_root;             // in the child, before it becomes nobody
-  bool lock_written;                         // whether ours can be written then
-  std::function<bool(LockFiles&)> intact;    // afterwards: what was planted, untouched
+  std::function<void(LockFiles&)> plant;   // as root, before the open
+  std::function<bool()> as_root;           // in the child, before it becomes nobody
+  bool lock_written;                       // whether ours can be written then
+  std::function<bool(LockFiles&)> intact;  // afterwards: what was planted, untouched
 };
 
 std::ostream& operator<<(std::ostream& out, const JamRow& row) { return out << row.what; }
@@ -113,8 +113,8 @@ TEST_P(LockJam, DoesNotKeepAnOrdinaryUserFromAFreePort) {
       },
       row.as_root);
   if (result == kCannotDropPrivileges) GTEST_SKIP() << "cannot become nobody, or set the jam up, here";
-  EXPECT_EQ(result, 0) << "1 + GetLastError() % 200; 240: our lock file "
-                       << (lock_expected ? "not written" : "written") << "; 241: left behind";
+  EXPECT_EQ(result, 0) << "1 + GetLastError() % 200; 240: our lock file " << (lock_expected ? "not written" : "written")
+                       << "; 241: left behind";
   EXPECT_TRUE(row.intact(*this)) << "what was planted was changed or removed";
 }
 
@@ -125,18 +125,28 @@ INSTANTIATE_TEST_SUITE_P(
     Planted, LockJam,
     testing::Values(
         // /tmp is writable by all: a lock there is nobody's word.
-        JamRow{"LivePidInTmp", [](LockFiles& t) { WriteFile(t.in_tmp, kLivePid); }, {}, true,
+        JamRow{"LivePidInTmp",
+               [](LockFiles& t) { WriteFile(t.in_tmp, kLivePid); },
+               {},
+               true,
                [](LockFiles& t) { return RegularContent(t.in_tmp) == kLivePid; }},
-        JamRow{"Directory", [](LockFiles& t) { ASSERT_EQ(mkdir(t.lock.c_str(), 0755), 0); }, {}, false,
+        JamRow{"Directory",
+               [](LockFiles& t) { ASSERT_EQ(mkdir(t.lock.c_str(), 0755), 0); },
+               {},
+               false,
                [](LockFiles& t) { return TypeOf(t.lock) == S_IFDIR; }},
-        JamRow{"Fifo", [](LockFiles& t) { ASSERT_EQ(mkfifo(t.lock.c_str(), 0666), 0); }, {}, false,
+        JamRow{"Fifo",
+               [](LockFiles& t) { ASSERT_EQ(mkfifo(t.lock.c_str(), 0666), 0); },
+               {},
+               false,
                [](LockFiles& t) { return TypeOf(t.lock) == S_IFIFO; }},
         JamRow{"LinkToALiveLock",
                [](LockFiles& t) {
                  WriteFile(t.target, kLivePid);
                  ASSERT_EQ(symlink(t.target.c_str(), t.lock.c_str()), 0);
                },
-               {}, false,
+               {},
+               false,
                [](LockFiles& t) { return TypeOf(t.lock) == S_IFLNK && RegularContent(t.target) == kLivePid; }},
         // Followed, it would be judged stale and written through.
         JamRow{"LinkToAStaleLockWritableByAll",
@@ -144,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
                  WriteFile(t.target, PidText(DeadPid()), 0666);
                  ASSERT_EQ(symlink(t.target.c_str(), t.lock.c_str()), 0);
                },
-               {}, false,
+               {},
+               false,
                [](LockFiles& t) {
                  const std::string content = RegularContent(t.target);
                  return TypeOf(t.lock) == S_IFLNK && content.size() == 11 && std::stoi(content) != getpid();
@@ -155,16 +166,23 @@ INSTANTIATE_TEST_SUITE_P(
                  WriteFile(t.lock, kLivePid);
                  ASSERT_EQ(chown(t.lock.c_str(), kAnotherUser, kAnotherUser), 0);
                },
-               {}, false, [](LockFiles& t) { return RegularContent(t.lock) == kLivePid; }},
+               {},
+               false,
+               [](LockFiles& t) { return RegularContent(t.lock) == kLivePid; }},
         // An empty file kept fresh would otherwise look for ever like one being written.
         JamRow{"AnotherUsersEmptyFile",
                [](LockFiles& t) {
                  WriteFile(t.lock, "");
                  ASSERT_EQ(chown(t.lock.c_str(), kAnotherUser, kAnotherUser), 0);
                },
-               {}, false, [](LockFiles& t) { return TypeOf(t.lock) == S_IFREG && RegularContent(t.lock).empty(); }},
+               {},
+               false,
+               [](LockFiles& t) { return TypeOf(t.lock) == S_IFREG && RegularContent(t.lock).empty(); }},
         // Sticky /run/lock: nobody may not remove root's file.
-        JamRow{"RootsStaleLock", [](LockFiles& t) { WriteFile(t.lock, PidText(DeadPid())); }, {}, false,
+        JamRow{"RootsStaleLock",
+               [](LockFiles& t) { WriteFile(t.lock, PidText(DeadPid())); },
+               {},
+               false,
                [](LockFiles& t) { return TypeOf(t.lock) == S_IFREG; }},
         // A private mount namespace, so that only the child sees it read-only.
         JamRow{"UnwritableLockDirectory", [](LockFiles&) {},

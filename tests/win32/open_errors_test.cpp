@@ -129,13 +129,12 @@ TEST_P(NeverOpened, IsRefusedAsNoSerialPort) {
 }
 
 // Numbers from the kernel's list of devices.
-INSTANTIATE_TEST_SUITE_P(
-    Devices, NeverOpened,
-    testing::Values(UnopenedRow{"NullDevice", 1, 3}, UnopenedRow{"OperatorsTerminal", 5, 0},
-                    UnopenedRow{"Console", 5, 1}, UnopenedRow{"Multiplexer", 5, 2},
-                    UnopenedRow{"VirtualConsole", 4, 7}, UnopenedRow{"BsdPtyMaster", 2, 0},
-                    UnopenedRow{"Unix98PtyMaster", 128, 3}),
-    [](const testing::TestParamInfo<UnopenedRow>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Devices, NeverOpened,
+                         testing::Values(UnopenedRow{"NullDevice", 1, 3}, UnopenedRow{"OperatorsTerminal", 5, 0},
+                                         UnopenedRow{"Console", 5, 1}, UnopenedRow{"Multiplexer", 5, 2},
+                                         UnopenedRow{"VirtualConsole", 4, 7}, UnopenedRow{"BsdPtyMaster", 2, 0},
+                                         UnopenedRow{"Unix98PtyMaster", 128, 3}),
+                         [](const testing::TestParamInfo<UnopenedRow>& info) { return std::string(info.param.what); });
 
 // /dev/tty is the terminal of whoever opens it: mapped as a port, it must
 // stay as its user set it (an "OK" once put it in raw mode at 9600).
@@ -144,8 +143,7 @@ TEST(OpenErrorsNothingWritten, TheOperatorsTerminalIsLeftAsItWas) {
   map.Map(5, "/dev/tty");
   const int result = RunInChild([] {
     int master = -1, slave = -1;
-    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0 || setsid() < 0 ||
-        ioctl(slave, TIOCSCTTY, 0) != 0)
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0 || setsid() < 0 || ioctl(slave, TIOCSCTTY, 0) != 0)
       return 10;
     termios before{};
     tcgetattr(slave, &before);
@@ -173,7 +171,8 @@ TEST(OpenErrorsNothingWritten, OnlyOpenExistingBothWaysExclusiveIsTaken) {
   }
   EXPECT_FALSE(Exists(target));
   EXPECT_EQ(CreateFileA("COM5", GENERIC_READ | GENERIC_WRITE, 3, nullptr, OPEN_EXISTING, 0, nullptr),
-            INVALID_HANDLE_VALUE) << "shared use of a port";
+            INVALID_HANDLE_VALUE)
+      << "shared use of a port";
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
   EXPECT_EQ(CreateFileA(nullptr, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr),
             INVALID_HANDLE_VALUE);
@@ -267,10 +266,14 @@ TEST(ErrnoTable, GivesTheCodeForWhereTheErrnoWasMet) {
     Step step;
     DWORD code;
   } rows[] = {
-      {EAGAIN, Step::any, ERROR_GEN_FAILURE},           {EWOULDBLOCK, Step::taking, ERROR_SHARING_VIOLATION},
-      {EBUSY, Step::taking, ERROR_SHARING_VIOLATION},  {EIO, Step::opening, ERROR_FILE_NOT_FOUND},
-      {EIO, Step::any, ERROR_BAD_UNIT},                 {EINVAL, Step::opening, ERROR_NOT_SUPPORTED},
-      {EINVAL, Step::any, ERROR_INVALID_PARAMETER},     {ENOENT, Step::opening, ERROR_FILE_NOT_FOUND},
+      {EAGAIN, Step::any, ERROR_GEN_FAILURE},
+      {EWOULDBLOCK, Step::taking, ERROR_SHARING_VIOLATION},
+      {EBUSY, Step::taking, ERROR_SHARING_VIOLATION},
+      {EIO, Step::opening, ERROR_FILE_NOT_FOUND},
+      {EIO, Step::any, ERROR_BAD_UNIT},
+      {EINVAL, Step::opening, ERROR_NOT_SUPPORTED},
+      {EINVAL, Step::any, ERROR_INVALID_PARAMETER},
+      {ENOENT, Step::opening, ERROR_FILE_NOT_FOUND},
       {EPROTO, Step::any, ERROR_GEN_FAILURE},
   };
   for (const Row& row : rows) {
@@ -288,7 +291,8 @@ TEST(FormatMessageA, GivesTheTextOfTheCodeAskedWhateverFailedSince) {
   ASSERT_EQ(QueryDosDeviceA("PRN", device, sizeof device), 0u);
   ASSERT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
   char text[128];
-  ASSERT_GT(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_NOT_SUPPORTED, 0, text, sizeof text, nullptr), 0u);
+  ASSERT_GT(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_NOT_SUPPORTED, 0, text, sizeof text, nullptr),
+            0u);
   EXPECT_STREQ(text, std::strerror(ENOTTY));
 }
 

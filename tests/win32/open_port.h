@@ -6,9 +6,7 @@
 #include "serial/line_block.h"
 #include "win32/win32.h"
 
-inline HANDLE OpenPort(const char* name) {
-  return OpenLine(name);
-}
+inline HANDLE OpenPort(const char* name) { return OpenLine(name); }
 
 // A block as the window builds it, with no flow control of its table.
 inline DCB WindowDcb(DWORD baud = CBR_9600, BYTE parity = NOPARITY, BYTE data = 8, BYTE stop = ONESTOPBIT) {

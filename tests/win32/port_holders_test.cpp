@@ -7,7 +7,6 @@
 
 #include <ostream>
 
-
 #include "win32/win32.h"
 #include "tests/support/child_process.h"
 #include "tests/support/port_holder.h"

@@ -87,9 +87,7 @@ class PortMapRace : public ::testing::TestWithParam<Race> {
     }
   }
 
-  BOOL Run(const Race& race) {
-    return race.change == Change::kMap ? win32::MapPort(1, kNew) : win32::UnmapPort(1);
-  }
+  BOOL Run(const Race& race) { return race.change == Change::kMap ? win32::MapPort(1, kNew) : win32::UnmapPort(1); }
 
   PortMap ports;
 };
@@ -122,8 +120,7 @@ TEST_P(PortMapRace, NothingThatCameIsOverwrittenOrLeftBehind) {
   if (!race.result) {
     EXPECT_EQ(error, race.error);
   }
-  EXPECT_EQ(LinkOrContent(Entry()),
-            race.comes == Comes::kForeignFile ? "file foreign" : "link " + std::string(kOther));
+  EXPECT_EQ(LinkOrContent(Entry()), race.comes == Comes::kForeignFile ? "file foreign" : "link " + std::string(kOther));
   EXPECT_EQ(Names(), std::vector<std::string>{"COM1"}) << "a temporary name is left behind";
 }
 
@@ -132,10 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Race{"MapAbsentForeignFileComes", Start::kAbsent, Change::kMap, Comes::kForeignFile, FALSE, ERROR_FILE_EXISTS},
         Race{"MapAbsentOtherRunMaps", Start::kAbsent, Change::kMap, Comes::kOtherLink, FALSE, ERROR_ALREADY_EXISTS},
-        Race{"ReplaceForeignFileComes", Start::kOurLink, Change::kMap, Comes::kForeignFile, FALSE,
-             ERROR_FILE_EXISTS},
-        Race{"ResetForeignFileComes", Start::kOurLink, Change::kReset, Comes::kForeignFile, FALSE,
-             ERROR_FILE_EXISTS},
+        Race{"ReplaceForeignFileComes", Start::kOurLink, Change::kMap, Comes::kForeignFile, FALSE, ERROR_FILE_EXISTS},
+        Race{"ResetForeignFileComes", Start::kOurLink, Change::kReset, Comes::kForeignFile, FALSE, ERROR_FILE_EXISTS},
         Race{"MapAbsentKilled", Start::kAbsent, Change::kMap, Comes::kEnd, FALSE, 0},
         Race{"ReplaceKilled", Start::kOurLink, Change::kMap, Comes::kEnd, FALSE, 0},
         Race{"ResetKilled", Start::kOurLink, Change::kReset, Comes::kEnd, FALSE, 0}),

@@ -23,9 +23,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kLong = milliseconds(3000);  // a limit the call must not reach
 
-milliseconds Since(Clock::time_point start) {
-  return std::chrono::duration_cast<milliseconds>(Clock::now() - start);
-}
+milliseconds Since(Clock::time_point start) { return std::chrono::duration_cast<milliseconds>(Clock::now() - start); }
 
 class ReadWrite : public testing::Test {
  protected:
@@ -291,8 +289,7 @@ TEST_P(BadHandles, FailAtOnceWithInvalidHandle) {
 
 int not_a_port;
 INSTANTIATE_TEST_SUITE_P(Handles, BadHandles,
-                         testing::Values(BadHandleRow{"None", nullptr},
-                                         BadHandleRow{"Invalid", INVALID_HANDLE_VALUE},
+                         testing::Values(BadHandleRow{"None", nullptr}, BadHandleRow{"Invalid", INVALID_HANDLE_VALUE},
                                          BadHandleRow{"NotAPort", &not_a_port}),
                          [](const testing::TestParamInfo<BadHandleRow>& info) { return std::string(info.param.what); });
 

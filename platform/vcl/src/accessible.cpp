@@ -35,9 +35,7 @@ class ComboAccessible : public QAccessibleWidget {
     return -1;
   }
 
-  QAccessibleInterface* focusChild() const override {
-    return Combo()->lineEdit() != nullptr ? child(1) : nullptr;
-  }
+  QAccessibleInterface* focusChild() const override { return Combo()->lineEdit() != nullptr ? child(1) : nullptr; }
 
   QString text(QAccessible::Text t) const override {
     if (t == QAccessible::Value) return Combo()->currentText();

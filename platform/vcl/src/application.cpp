@@ -96,9 +96,7 @@ struct TApplication::QtApplication {
 
 TApplication::TApplication() : TComponent(nullptr) {}
 
-TApplication::~TApplication() {
-  DestroyComponents();
-}
+TApplication::~TApplication() { DestroyComponents(); }
 
 void TApplication::Initialize() {
   if (QCoreApplication::instance() != nullptr) return;

@@ -54,12 +54,9 @@ TCheckBoxState TCheckBox::State() const {
   auto* box = BoxOf(Widget());
   if (box == nullptr) return cbUnchecked;
   switch (box->checkState()) {
-    case Qt::Checked:
-      return cbChecked;
-    case Qt::PartiallyChecked:
-      return cbGrayed;
-    default:
-      return cbUnchecked;
+    case Qt::Checked: return cbChecked;
+    case Qt::PartiallyChecked: return cbGrayed;
+    default: return cbUnchecked;
   }
 }
 

@@ -86,9 +86,9 @@ bool DecodeUtf8(const std::string& s, std::size_t& i, char32_t& out) {
 
 // The refusal that names the first character that does not fit.
 [[noreturn]] void ThrowUnencodable(char32_t code_point, int position) {
-  throw EEncodingError("Character " + IntToStr(position) + " (U+" + IntToHex(code_point, 4) +
-                           ") has no code page 1252 byte",
-                       position, EncodeUtf8(code_point));
+  throw EEncodingError(
+      "Character " + IntToStr(position) + " (U+" + IntToHex(code_point, 4) + ") has no code page 1252 byte", position,
+      EncodeUtf8(code_point));
 }
 
 // Text that is not well-formed Unicode (invalid UTF-8, a lone surrogate).

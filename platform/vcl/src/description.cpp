@@ -110,7 +110,8 @@ class LineReader {
       Fail("\"" + text_.substr(start, at_ + 1 - start) + "\" is not a number");
     if (at_ - digits > 10) Fail("the number " + text_.substr(start, at_ - start) + " is out of range");
     const long long number = std::stoll(text_.substr(start, at_ - start));
-    if (number < INT_MIN || number > UINT_MAX) Fail("the number " + text_.substr(start, at_ - start) + " is out of range");
+    if (number < INT_MIN || number > UINT_MAX)
+      Fail("the number " + text_.substr(start, at_ - start) + " is out of range");
     return number;
   }
 

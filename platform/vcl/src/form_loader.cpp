@@ -84,8 +84,8 @@ class Loader {
     std::map<std::string, TControl*> by_name;
     for (const DescriptionBlock& block : root.children) {
       if (!block.children.empty())
-        Fail(block.children.front().line, "controls cannot hold controls (" + block.children.front().name +
-                                              " inside " + block.name + ")");
+        Fail(block.children.front().line,
+             "controls cannot hold controls (" + block.children.front().name + " inside " + block.name + ")");
       if (by_name.count(block.name) != 0 || block.name == root.name)
         Fail(block.line, "the name " + block.name + " is used twice");
       const TPublished::FieldEntry* field = published_.FindField(block.name);
@@ -93,8 +93,8 @@ class Loader {
       const ControlKind* kind = FindKind(block.kind);
       if (kind == nullptr || !kind->make) Fail(block.line, "unknown kind " + block.kind);
       if (block.kind != field->kind)
-        Fail(block.line, block.name + " is a " + field->kind + " in " + published_.ClassName() + ", not a " +
-                             block.kind);
+        Fail(block.line,
+             block.name + " is a " + field->kind + " in " + published_.ClassName() + ", not a " + block.kind);
       TControl* control = kind->make(form_);
       created_.push_back(control);
       control->SetName(AnsiString(block.name));
@@ -105,10 +105,10 @@ class Loader {
 
     for (const TPublished::FieldEntry& field : published_.Fields())
       if (by_name.count(field.name) == 0)
-        Fail(root.line, published_.ClassName() + " publishes " + field.name + ", which the description does not create");
+        Fail(root.line,
+             published_.ClassName() + " publishes " + field.name + ", which the description does not create");
     for (const TPublished::FieldEntry& field : published_.Fields())
-      if (!field.set(&form_, by_name[field.name]))
-        Fail(root.line, field.name + " is not a " + field.kind);
+      if (!field.set(&form_, by_name[field.name])) Fail(root.line, field.name + " is not a " + field.kind);
 
     for (const Binding& binding : bindings_) *binding.event = binding.method->bind(&form_);
     for (const Naming& naming : namings_) {
@@ -325,60 +325,74 @@ ControlKind Kind(bool tab_stop, bool has_items, bool (*apply)(Loader&, C&, const
 const std::vector<ControlKind>& Kinds() {
   using P = const DescriptionProperty&;
   static const std::vector<ControlKind> kinds = {
-      Kind<TForm>(false, false, [](Loader& l, TForm& form, P p) {
-        if (p.name == "Caption") form.SetCaption(l.Text(p.value, p));
-        else if (p.name == "ClientWidth")
-          form.SetBounds(form.Left(), form.Top(), static_cast<int>(l.Number(p, 0, 32767)) + form.Width() - form.ClientWidth(), form.Height());
-        else if (p.name == "ClientHeight")
-          form.SetBounds(form.Left(), form.Top(), form.Width(), static_cast<int>(l.Number(p, 0, 32767)) + form.Height() - form.ClientHeight());
-        else if (p.name == "PixelsPerInch" || p.name == "TextHeight") l.Number(p, 1, 10000);  // the layout is for 96
-        else return false;
-        return true;
-      }),
-      Kind<TLabel>(false, false, [](Loader& l, TLabel& label, P p) {
-        if (p.name == "Caption") label.SetCaption(l.Text(p.value, p));
-        else return false;
-        return true;
-      }),
-      Kind<TEdit>(true, false, [](Loader& l, TEdit& edit, P p) {
-        if (p.name == "Text") edit.SetText(l.Text(p.value, p));
-        else if (p.name == "LabelledBy") l.LabelledBy(edit, p);
-        else return false;
-        return true;
-      }),
-      Kind<TButton>(true, false, [](Loader& l, TButton& button, P p) {
-        if (p.name == "Caption") button.SetCaption(l.Text(p.value, p));
-        else if (p.name == "OnClick") l.Bind(button.OnClick, p);
-        else return false;
-        return true;
-      }),
-      Kind<TCheckBox>(true, false, [](Loader& l, TCheckBox& box, P p) {
-        if (p.name == "Caption") box.SetCaption(l.Text(p.value, p));
-        else if (p.name == "State") box.SetState(static_cast<TCheckBoxState>(l.Named(p, kCheckStates, false)));
-        else if (p.name == "Checked") box.SetState(l.Boolean(p) ? cbChecked : cbUnchecked);
-        else if (p.name == "OnClick") l.Bind(box.OnClick, p);
-        else if (p.name == "LabelledBy") l.LabelledBy(box, p);
-        else return false;
-        return true;
-      }),
-      Kind<TComboBox>(true, true, [](Loader& l, TComboBox& combo, P p) {
-        if (p.name == "Items") l.SetItems(combo.Items(), p);
-        else if (p.name == "ItemIndex") combo.SetItemIndex(static_cast<int>(l.Number(p, -1, combo.Items().Count() - 1)));
-        else if (p.name == "Text") combo.SetText(l.Text(p.value, p));
-        else if (p.name == "ItemHeight") combo.SetItemHeight(static_cast<int>(l.Number(p, 1, 1000)));
-        else if (p.name == "OnChange") l.Bind(combo.OnChange, p);
-        else if (p.name == "LabelledBy") l.LabelledBy(combo, p);
-        else return false;
-        return true;
-      }),
-      Kind<TRadioGroup>(true, true, [](Loader& l, TRadioGroup& group, P p) {
-        if (p.name == "Caption") group.SetCaption(l.Text(p.value, p));
-        else if (p.name == "Items") l.SetItems(group.Items(), p);
-        else if (p.name == "ItemIndex") group.SetItemIndex(static_cast<int>(l.Number(p, -1, group.Items().Count() - 1)));
-        else if (p.name == "OnClick") l.Bind(group.OnClick, p);
-        else return false;
-        return true;
-      }),
+      Kind<TForm>(false, false,
+                  [](Loader& l, TForm& form, P p) {
+                    if (p.name == "Caption") form.SetCaption(l.Text(p.value, p));
+                    else if (p.name == "ClientWidth")
+                      form.SetBounds(form.Left(), form.Top(),
+                                     static_cast<int>(l.Number(p, 0, 32767)) + form.Width() - form.ClientWidth(),
+                                     form.Height());
+                    else if (p.name == "ClientHeight")
+                      form.SetBounds(form.Left(), form.Top(), form.Width(),
+                                     static_cast<int>(l.Number(p, 0, 32767)) + form.Height() - form.ClientHeight());
+                    else if (p.name == "PixelsPerInch" || p.name == "TextHeight")
+                      l.Number(p, 1, 10000);  // the layout is for 96
+                    else return false;
+                    return true;
+                  }),
+      Kind<TLabel>(false, false,
+                   [](Loader& l, TLabel& label, P p) {
+                     if (p.name == "Caption") label.SetCaption(l.Text(p.value, p));
+                     else return false;
+                     return true;
+                   }),
+      Kind<TEdit>(true, false,
+                  [](Loader& l, TEdit& edit, P p) {
+                    if (p.name == "Text") edit.SetText(l.Text(p.value, p));
+                    else if (p.name == "LabelledBy") l.LabelledBy(edit, p);
+                    else return false;
+                    return true;
+                  }),
+      Kind<TButton>(true, false,
+                    [](Loader& l, TButton& button, P p) {
+                      if (p.name == "Caption") button.SetCaption(l.Text(p.value, p));
+                      else if (p.name == "OnClick") l.Bind(button.OnClick, p);
+                      else return false;
+                      return true;
+                    }),
+      Kind<TCheckBox>(true, false,
+                      [](Loader& l, TCheckBox& box, P p) {
+                        if (p.name == "Caption") box.SetCaption(l.Text(p.value, p));
+                        else if (p.name == "State")
+                          box.SetState(static_cast<TCheckBoxState>(l.Named(p, kCheckStates, false)));
+                        else if (p.name == "Checked") box.SetState(l.Boolean(p) ? cbChecked : cbUnchecked);
+                        else if (p.name == "OnClick") l.Bind(box.OnClick, p);
+                        else if (p.name == "LabelledBy") l.LabelledBy(box, p);
+                        else return false;
+                        return true;
+                      }),
+      Kind<TComboBox>(true, true,
+                      [](Loader& l, TComboBox& combo, P p) {
+                        if (p.name == "Items") l.SetItems(combo.Items(), p);
+                        else if (p.name == "ItemIndex")
+                          combo.SetItemIndex(static_cast<int>(l.Number(p, -1, combo.Items().Count() - 1)));
+                        else if (p.name == "Text") combo.SetText(l.Text(p.value, p));
+                        else if (p.name == "ItemHeight") combo.SetItemHeight(static_cast<int>(l.Number(p, 1, 1000)));
+                        else if (p.name == "OnChange") l.Bind(combo.OnChange, p);
+                        else if (p.name == "LabelledBy") l.LabelledBy(combo, p);
+                        else return false;
+                        return true;
+                      }),
+      Kind<TRadioGroup>(true, true,
+                        [](Loader& l, TRadioGroup& group, P p) {
+                          if (p.name == "Caption") group.SetCaption(l.Text(p.value, p));
+                          else if (p.name == "Items") l.SetItems(group.Items(), p);
+                          else if (p.name == "ItemIndex")
+                            group.SetItemIndex(static_cast<int>(l.Number(p, -1, group.Items().Count() - 1)));
+                          else if (p.name == "OnClick") l.Bind(group.OnClick, p);
+                          else return false;
+                          return true;
+                        }),
   };
   return kinds;
 }

@@ -104,8 +104,6 @@ std::vector<PortHolderInfo> FindPortHolders(const std::string& device) {
   return found;
 }
 
-bool IsModemManagerService(const PortHolderInfo& holder) {
-  return holder.program == "ModemManager" && holder.uid == 0;
-}
+bool IsModemManagerService(const PortHolderInfo& holder) { return holder.program == "ModemManager" && holder.uid == 0; }
 
 }  // namespace win32

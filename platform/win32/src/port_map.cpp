@@ -119,8 +119,8 @@ bool ChangedSince(const PortMapEntryInfo* seen, const EntryNow& now) {
 std::string TemporaryName(const std::string& entry) {
   unsigned char random[8] = {};
   if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
-    const unsigned long long mixed = static_cast<unsigned long long>(getpid()) * 0x9E3779B97F4A7C15ull ^
-                                     static_cast<unsigned long long>(clock());
+    const unsigned long long mixed =
+        static_cast<unsigned long long>(getpid()) * 0x9E3779B97F4A7C15ull ^ static_cast<unsigned long long>(clock());
     std::memcpy(random, &mixed, sizeof random);
   }
   const size_t slash = entry.rfind('/');
@@ -156,9 +156,7 @@ void RemoveOurLink(const std::string& path, ino_t inode) {
 
 // Something came at the entry between the check and the change: a link is
 // another run's ("changed meanwhile"), anything else is foreign.
-BOOL Came(const EntryNow& now) {
-  return now.link ? FailWithCode(ERROR_ALREADY_EXISTS) : FailWithErrno(EEXIST);
-}
+BOOL Came(const EntryNow& now) { return now.link ? FailWithCode(ERROR_ALREADY_EXISTS) : FailWithErrno(EEXIST); }
 
 BOOL ReplaceLink(const std::string& entry, const std::string& target) {
   int error = 0;
@@ -203,7 +201,8 @@ bool IsTemporaryName(const std::string& name) {
     return false;
   const std::string rest = name.substr(dot + 1);
   if (rest.size() != 16 + 4 || rest.compare(16, 4, ".new") != 0) return false;
-  return std::all_of(rest.begin(), rest.begin() + 16, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+  return std::all_of(rest.begin(), rest.begin() + 16,
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 std::string PortMapFolder() {

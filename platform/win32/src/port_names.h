@@ -13,7 +13,7 @@ namespace win32 {
 std::string PortMapEntry(unsigned number);
 
 struct PortDevice {
-  std::string path;  // what to open: the device, or the map's link to it
+  std::string path;   // what to open: the device, or the map's link to it
   std::string shown;  // the device as the operator should see it
   int error = 0;      // errno when the name stands for no device
 };

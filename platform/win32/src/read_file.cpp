@@ -15,8 +15,7 @@ BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, 
   if (lpNumberOfBytesRead != nullptr) *lpNumberOfBytesRead = 0;
   win32::SerialPort* port = win32::PortFromHandle(hFile);
   if (port == nullptr) return FALSE;
-  if (lpOverlapped != nullptr || (lpBuffer == nullptr && nNumberOfBytesToRead > 0))
-    return win32::FailWithErrno(EINVAL);
+  if (lpOverlapped != nullptr || (lpBuffer == nullptr && nNumberOfBytesToRead > 0)) return win32::FailWithErrno(EINVAL);
 
   auto* buffer = static_cast<unsigned char*>(lpBuffer);
   const win32::ReadLimits limits = win32::ReadLimitsFor(port->timeouts, nNumberOfBytesToRead);

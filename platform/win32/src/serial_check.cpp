@@ -13,12 +13,9 @@ namespace win32 {
 int RefusalBeforeOpen(const std::string& device, struct stat& status) {
   if (stat(device.c_str(), &status) != 0) return errno;
   switch (KindOfDevice(status)) {
-    case DeviceKind::not_serial:
-      return ENOTTY;
-    case DeviceKind::system_console:
-      return kSystemConsole;
-    case DeviceKind::serial_port:
-      break;
+    case DeviceKind::not_serial: return ENOTTY;
+    case DeviceKind::system_console: return kSystemConsole;
+    case DeviceKind::serial_port: break;
   }
   if (UartAbsent(SysfsEntryOf(status.st_rdev))) return ENODEV;
   return 0;

@@ -132,7 +132,7 @@ std::vector<SerialDeviceInfo> ListSerialDevices(const DeviceRoots& roots) {
   }
 
   for (auto [folder, member] : {std::pair{"/serial/by-id", &SerialDeviceInfo::by_id},
-                                 std::pair{"/serial/by-path", &SerialDeviceInfo::by_path}}) {
+                                std::pair{"/serial/by-path", &SerialDeviceInfo::by_path}}) {
     const std::string directory = roots.dev + folder;
     std::vector<std::string> links = FolderNames(directory);
     std::sort(links.begin(), links.end());

@@ -13,12 +13,12 @@ namespace win32 {
 
 struct SerialPort {
   int fd = -1;
-  pid_t owner = -1;       // the process that opened it; a forked child does not hold it
-  std::string device;     // canonical path of the terminal, as opened
-  std::string lock_file;  // our UUCP lock file, empty when none was written
+  pid_t owner = -1;          // the process that opened it; a forked child does not hold it
+  std::string device;        // canonical path of the terminal, as opened
+  std::string lock_file;     // our UUCP lock file, empty when none was written
   bool low_latency = false;  // we turned the driver's low latency on: ours to turn off
-  DCB dcb{};              // the last block applied, for what termios cannot tell
-  COMMTIMEOUTS timeouts{};  // all 0 on a fresh port: reads and writes wait without limit
+  DCB dcb{};                 // the last block applied, for what termios cannot tell
+  COMMTIMEOUTS timeouts{};   // all 0 on a fresh port: reads and writes wait without limit
 };
 
 // Makes port reachable through the HANDLE returned. A port still open when

@@ -14,15 +14,14 @@ Deadline TotalDeadline(DWORD multiplier, DWORD constant, DWORD bytes) {
 
 ReadLimits ReadLimitsFor(const COMMTIMEOUTS& t, DWORD bytes) {
   ReadLimits limits;
-  if (t.ReadIntervalTimeout == MAXDWORD && t.ReadTotalTimeoutMultiplier == 0 &&
-      t.ReadTotalTimeoutConstant == 0) {
+  if (t.ReadIntervalTimeout == MAXDWORD && t.ReadTotalTimeoutMultiplier == 0 && t.ReadTotalTimeoutConstant == 0) {
     // What is waiting, at once.
     limits.total = Deadline::After(0);
     limits.return_with_any = true;
     return limits;
   }
-  if (t.ReadIntervalTimeout == MAXDWORD && t.ReadTotalTimeoutMultiplier == MAXDWORD &&
-      t.ReadTotalTimeoutConstant > 0 && t.ReadTotalTimeoutConstant < MAXDWORD) {
+  if (t.ReadIntervalTimeout == MAXDWORD && t.ReadTotalTimeoutMultiplier == MAXDWORD && t.ReadTotalTimeoutConstant > 0 &&
+      t.ReadTotalTimeoutConstant < MAXDWORD) {
     // The first byte, waited for up to the constant.
     limits.total = Deadline::After(t.ReadTotalTimeoutConstant);
     limits.return_with_any = true;

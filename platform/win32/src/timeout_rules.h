@@ -7,9 +7,9 @@
 namespace win32 {
 
 struct ReadLimits {
-  Deadline total;               // the read ends here with what came
-  DWORD interval = 0;           // ms allowed between two bytes once one came, 0: no limit
-  bool return_with_any = false; // ends as soon as some bytes are in
+  Deadline total;                // the read ends here with what came
+  DWORD interval = 0;            // ms allowed between two bytes once one came, 0: no limit
+  bool return_with_any = false;  // ends as soon as some bytes are in
 };
 
 // Counted from now, for a read of `bytes` bytes.

@@ -125,12 +125,11 @@ Look LookAt(const std::string& path) {
 // and RENAME_NOREPLACE make sure that one taken is never used.
 std::string TemporaryName() {
   static std::atomic<unsigned> counter{0};
-  timespec now {};
+  timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   char name[128];
   std::snprintf(name, sizeof name, "%s/.%.32s.%d.%ld%09ld.%u", kLockDirectory, ProgramNameOrOwn().c_str(),
-                static_cast<int>(getpid()),
-                static_cast<long>(now.tv_sec), static_cast<long>(now.tv_nsec), counter++);
+                static_cast<int>(getpid()), static_cast<long>(now.tv_sec), static_cast<long>(now.tv_nsec), counter++);
   return name;
 }
 
@@ -246,10 +245,8 @@ int TakeLockFile(const std::string& device, std::string& lock_file) {
   for (int attempt = 0; attempt < kLookAttempts; ++attempt) {
     const Look look = LookAt(path);
     switch (look.found) {
-      case Found::live:
-        return EBUSY;
-      case Found::not_a_lock:
-        return 0;  // not ours to honour or remove: flock and TIOCEXCL hold the port
+      case Found::live: return EBUSY;
+      case Found::not_a_lock: return 0;  // not ours to honour or remove: flock and TIOCEXCL hold the port
       case Found::stale: {
         // Another user's, which we may not remove, does not hold the port;
         // one that changed meanwhile is looked at again.
@@ -258,8 +255,7 @@ int TakeLockFile(const std::string& device, std::string& lock_file) {
         if (removed != 0) return 0;
         break;
       }
-      case Found::nothing:
-        break;
+      case Found::nothing: break;
     }
     LockFileIdentity written;
     const int error = LinkLockFile(path, written);
@@ -278,9 +274,9 @@ void GiveBackLockFile(const std::string& lock_file) {
   std::vector<HeldLockFile>& files = Held();
   for (const HeldLockFile& file : files)
     if (file.path == lock_file) RemoveIfOurs(file);
-  files.erase(std::remove_if(files.begin(), files.end(),
-                             [&](const HeldLockFile& file) { return file.path == lock_file; }),
-              files.end());
+  files.erase(
+      std::remove_if(files.begin(), files.end(), [&](const HeldLockFile& file) { return file.path == lock_file; }),
+      files.end());
 }
 
 int LockFileOwner(const std::string& device) {

@@ -45,8 +45,8 @@ DWORD WaitUntilSent(int fd, DWORD handed, const win32::Deadline& deadline, int& 
 
 }  // namespace
 
-BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
-                      LPDWORD lpNumberOfBytesWritten, OVERLAPPED* lpOverlapped) {
+BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDWORD lpNumberOfBytesWritten,
+                      OVERLAPPED* lpOverlapped) {
   if (lpNumberOfBytesWritten != nullptr) *lpNumberOfBytesWritten = 0;
   win32::SerialPort* port = win32::PortFromHandle(hFile);
   if (port == nullptr) return FALSE;

@@ -37,7 +37,10 @@ class AnsiString {
   friend bool operator==(const AnsiString& a, const AnsiString& b) { return a.bytes_ == b.bytes_; }
   friend bool operator!=(const AnsiString& a, const AnsiString& b) { return a.bytes_ != b.bytes_; }
   friend AnsiString operator+(const AnsiString& a, const AnsiString& b) { return AnsiString(a.bytes_ + b.bytes_); }
-  AnsiString& operator+=(const AnsiString& more) { bytes_ += more.bytes_; return *this; }
+  AnsiString& operator+=(const AnsiString& more) {
+    bytes_ += more.bytes_;
+    return *this;
+  }
 
  private:
   std::string bytes_;

@@ -175,8 +175,7 @@ struct OVERLAPPED;
 constexpr BYTE NOPARITY = 0, ODDPARITY = 1, EVENPARITY = 2, MARKPARITY = 3, SPACEPARITY = 4;
 constexpr BYTE ONESTOPBIT = 0, ONE5STOPBITS = 1, TWOSTOPBITS = 2;
 constexpr DWORD DTR_CONTROL_DISABLE = 0, DTR_CONTROL_ENABLE = 1, DTR_CONTROL_HANDSHAKE = 2;
-constexpr DWORD RTS_CONTROL_DISABLE = 0, RTS_CONTROL_ENABLE = 1, RTS_CONTROL_HANDSHAKE = 2,
-                RTS_CONTROL_TOGGLE = 3;
+constexpr DWORD RTS_CONTROL_DISABLE = 0, RTS_CONTROL_ENABLE = 1, RTS_CONTROL_HANDSHAKE = 2, RTS_CONTROL_TOGGLE = 3;
 constexpr DWORD CBR_1200 = 1200, CBR_2400 = 2400, CBR_4800 = 4800, CBR_9600 = 9600;
 
 struct DCB {
@@ -270,16 +269,16 @@ BOOL WINAPI GetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts);
 BOOL WINAPI SetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts);
 BOOL WINAPI ClearCommError(HANDLE hFile, LPDWORD lpErrors, LPCOMSTAT lpStat);
 
-BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
-                     LPDWORD lpNumberOfBytesRead, OVERLAPPED* lpOverlapped);
-BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
-                      LPDWORD lpNumberOfBytesWritten, OVERLAPPED* lpOverlapped);
+BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
+                     OVERLAPPED* lpOverlapped);
+BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDWORD lpNumberOfBytesWritten,
+                      OVERLAPPED* lpOverlapped);
 
 DWORD WINAPI GetLastError();
 // Writes the system's text for dwMessageId, NUL-terminated, into lpBuffer
 // (nSize bytes) and returns its length, 0 when there is none.
-DWORD WINAPI FormatMessageA(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD dwLanguageId,
-                            LPSTR lpBuffer, DWORD nSize, void* Arguments);
+DWORD WINAPI FormatMessageA(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD dwLanguageId, LPSTR lpBuffer,
+                            DWORD nSize, void* Arguments);
 // Writes the device path that lpDeviceName ("COM1") stands for, followed by
 // two NULs, into lpTargetPath; returns the count of bytes stored, 0 on
 // failure (a name that is not a port, a buffer too small).
@@ -347,12 +346,12 @@ bool UartPresent(const std::string& name, const DeviceRoots& roots = {});
 // Someone else who holds a device open or locked.
 struct PortHolderInfo {
   DWORD pid = 0;
-  std::string program;  // /proc/<pid>/comm: "picocom", "ModemManager"
-                        // (any process may name itself so)
-  long uid = -1;        // its real user (/proc/<pid>/status); -1 when gone
-  bool lock_file = false;  // its pid is in the device's live UUCP lock file
+  std::string program;       // /proc/<pid>/comm: "picocom", "ModemManager"
+                             // (any process may name itself so)
+  long uid = -1;             // its real user (/proc/<pid>/status); -1 when gone
+  bool lock_file = false;    // its pid is in the device's live UUCP lock file
   bool kernel_lock = false;  // it holds a flock or POSIX lock on the device (/proc/locks)
-  bool open = false;       // it has the device open (/proc/<pid>/fd)
+  bool open = false;         // it has the device open (/proc/<pid>/fd)
 };
 
 // FindPortHolders
@@ -382,11 +381,11 @@ BOOL CheckSerialDevice(const std::string& device);
 // Where COMn leads.
 struct PortMapEntryInfo {
   enum Kind { kDefault, kLink, kForeign };
-  Kind kind = kDefault;  // no entry, our link, or something else of that name
-  std::string entry;     // the entry's path in the map; empty without a home
-  std::string link;      // the link's text, as it was written (kLink)
-  std::string device;    // what COMn opens: the device the link resolves to,
-                         // or /dev/ttyS<n-1>; empty when it leads nowhere
+  Kind kind = kDefault;         // no entry, our link, or something else of that name
+  std::string entry;            // the entry's path in the map; empty without a home
+  std::string link;             // the link's text, as it was written (kLink)
+  std::string device;           // what COMn opens: the device the link resolves to,
+                                // or /dev/ttyS<n-1>; empty when it leads nowhere
   DWORD error = ERROR_SUCCESS;  // why it leads nowhere (dangling, looping)
 };
 
