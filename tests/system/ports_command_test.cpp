@@ -24,6 +24,10 @@ struct CommandRun {
   std::string out, err;
 };
 
+// The command run; a test that runs it as another user gives a copy that
+// user may run (the build tree may be in a folder only we can enter).
+std::string ports_binary = TESTRS232_PORTS_BINARY;
+
 // Starts the command; Finish collects what it said.
 struct Started {
   pid_t pid = -1;
@@ -38,7 +42,7 @@ Started StartPorts(const std::vector<std::string>& arguments, const std::string&
     if (chdir(directory.c_str()) != 0) _exit(126);
     dup2(out[1], 1);
     dup2(err[1], 2);
-    std::vector<char*> argv{const_cast<char*>(TESTRS232_PORTS_BINARY)};
+    std::vector<char*> argv{const_cast<char*>(ports_binary.c_str())};
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     execv(argv[0], argv.data());
@@ -339,6 +343,11 @@ TEST_P(UnreadableMapTest, SaysWhichFolderAndWhy) {
   }
   ASSERT_EQ(chmod(folder.c_str(), row.owned_by_nobody ? 0000 : 0700), 0);
   const std::string says = "le dossier des ports " + folder;
+  // Beside the map, in the folder that nobody may enter.
+  const std::string copy = ports.Directory() + "/testrs232-ports";
+  std::filesystem::copy_file(TESTRS232_PORTS_BINARY, copy, std::filesystem::copy_options::overwrite_existing);
+  ASSERT_EQ(chmod(copy.c_str(), 0755), 0);
+  ports_binary = copy;
 
   std::string failure;
   const int result = RunAsNobody([&] {
@@ -362,6 +371,8 @@ TEST_P(UnreadableMapTest, SaysWhichFolderAndWhy) {
     return 0;
   });
   chmod(folder.c_str(), 0755);
+  ports_binary = TESTRS232_PORTS_BINARY;
+  std::filesystem::remove(copy);
   EXPECT_EQ(result, 0);
 }
 
