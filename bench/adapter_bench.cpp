@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "serial/port.h"
+#include "bench_window.h"
 #include "serial/program_name.h"
 #include "ui/TestRS.h"
 #include "ui/window_state.h"
@@ -100,12 +101,7 @@ int main(int argc, char** argv) {
   const fs::path by_id = home / "usb-Essai_Adaptateur_A1-if00-port0";
   fs::create_symlink(by_id, map / "COM1");
 
-  Application->Initialize();
-  TTestRS232* form = nullptr;
-  Application->CreateForm(&form);
-  form->Show();
-  Application->SetMessageSink(
-      [](const AnsiString& message) { std::printf("message: %s\n", message.ToUtf8().c_str()); });
+  TTestRS232* form = StartBenchWindow();
 
   std::vector<double> open_after, longest_gap, replug_send;
   for (int round = 0; round < rounds; ++round) {

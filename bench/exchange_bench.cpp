@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_window.h"
 #include "serial/program_name.h"
 #include "ui/window_state.h"
 #include "ui/TestRS.h"
@@ -78,12 +79,7 @@ int main(int argc, char** argv) {
   // The map of the window, as its WinMain names it.
   win32::SetProgramName(kProgramName);
 
-  Application->Initialize();
-  TTestRS232* form = nullptr;
-  Application->CreateForm(&form);
-  form->Show();
-  Application->SetMessageSink(
-      [](const AnsiString& message) { std::printf("message: %s\n", message.ToUtf8().c_str()); });
+  TTestRS232* form = StartBenchWindow();
 
   // Choose COM1 as the operator would start: a speed, then OK.
   QTest::mouseClick(ItemWidgetOf(form->Conf_vitesse, 0), Qt::LeftButton);
