@@ -14,6 +14,7 @@ import tempfile
 import warnings
 
 from operator_input import wait_until
+from xserver import end
 
 # pyatspi's own calls into the bus's client library, which it has yet to
 # follow, not ours.
@@ -108,13 +109,7 @@ class Bus:
 
     def close(self):
         for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+            end(process)
         shutil.rmtree(self.runtime, ignore_errors=True)
 
 

@@ -11,7 +11,7 @@ import tempfile
 
 import image
 from operator_input import wait_until
-from xserver import require
+from xserver import end, require
 
 SCREEN = (1024, 768)
 
@@ -73,12 +73,6 @@ class Weston:
             shutil.rmtree(folder, ignore_errors=True)
 
     def close(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end(self.process, 10)
         self.log.close()
         shutil.rmtree(self.runtime, ignore_errors=True)

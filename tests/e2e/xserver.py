@@ -18,6 +18,18 @@ def require(*tools):
         raise RuntimeError("missing tools: " + ", ".join(missing) + " (scripts/deps test installs them)")
 
 
+def end(process, timeout=5):
+    """Asks a helper process to end (SIGTERM), kills it when it will not
+    within timeout seconds, and reaps it."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
 class XServer:
     """Xvfb on a free display; Xvfb picks the number and writes it on a pipe
     (-displayfd), so parallel tests never race for one."""
@@ -75,10 +87,4 @@ class XServer:
         return image.from_ppm(self.run(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"]))
 
     def close(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end(self.process)
