@@ -68,18 +68,43 @@ INSTANTIATE_TEST_SUITE_P(Holders, ModemManagerWaitTest,
                          ::testing::Values(Probe{"LetsGoAfterTwoSeconds", 2, true}, Probe{"KeepsIt", 0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Another program holding the port is not waited for.
-TEST_F(WindowTest, OkDoesNotWaitForAnyOtherHolder) {
+// Another program holding the port is not waited for, nor a process of
+// another user that calls itself ModemManager: it is not the service. Each
+// lets go after 2 s, which a wait would see.
+struct OtherHolder {
+  const char* name;
+  const char* program;
+  bool as_nobody;
+};
+
+void PrintTo(const OtherHolder& row, std::ostream* out) { *out << row.name; }
+
+class OtherHolderTest : public WindowTest, public ::testing::WithParamInterface<OtherHolder> {};
+
+TEST_P(OtherHolderTest, OkDoesNotWaitForIt) {
+  const OtherHolder& row = GetParam();
+  if (row.as_nobody && geteuid() != 0) GTEST_SKIP() << "needs root to hold a port as nobody";
   PtyPort com1(ports, 1);
-  HoldingChild holder([&] { HoldAs("picocom", HoldBy::kFlock, com1); });
+  HoldingChild holder([&] {
+    HoldAs(row.program, HoldBy::kFlock, com1);
+    if (row.as_nobody && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(1);
+    alarm(2);
+  });
   int ticks = 0;
   QTimer watcher;
   QObject::connect(&watcher, &QTimer::timeout, [&] { ++ticks; });
   watcher.start(10);
   OpenWithSpeed(0);
   EXPECT_EQ(ticks, 0) << "OK dispatched events: it waited";
+  EXPECT_EQ(State.Port_com, nullptr);
   ASSERT_EQ(messages.Messages().size(), 1u);
-  EXPECT_NE(messages.Messages()[0].find("tenu par picocom"), std::string::npos) << messages.Messages()[0];
+  EXPECT_NE(messages.Messages()[0].find(std::string("tenu par ") + row.program), std::string::npos)
+      << messages.Messages()[0];
 }
+
+INSTANTIATE_TEST_SUITE_P(Holders, OtherHolderTest,
+                         ::testing::Values(OtherHolder{"Picocom", "picocom", false},
+                                           OtherHolder{"ModemManagerOfAnotherUser", "ModemManager", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
