@@ -20,11 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "serial/port.h"
+#include "serial/line_session.h"
 #include "bench_window.h"
 #include "serial/program_name.h"
 #include "ui/TestRS.h"
-#include "ui/window_state.h"
 #include "vcl/testing.h"
 
 namespace {
@@ -134,7 +133,7 @@ int main(int argc, char** argv) {
     long long let_go = 0;
     if (read(let_go_fd, &let_go, sizeof let_go) != sizeof let_go) std::exit(1);
     close(let_go_fd);
-    if (State.Port_com == nullptr) {
+    if (form->State.line.Port_com() == nullptr) {
       std::fprintf(stderr, "COM1 did not open after the probe\n");
       return 1;
     }
@@ -160,8 +159,7 @@ int main(int argc, char** argv) {
       }
     }
     replug_send.push_back(Ms(last_byte - clicked));
-    CloseHandle(State.Port_com);
-    State.Port_com = nullptr;
+    form->State.line.Close();
   }
 
   std::printf("a fresh adapter, median of %d rounds\n", rounds);

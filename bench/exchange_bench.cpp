@@ -19,7 +19,6 @@
 
 #include "bench_window.h"
 #include "serial/program_name.h"
-#include "ui/window_state.h"
 #include "ui/TestRS.h"
 #include "vcl/testing.h"
 #include "win32/win32.h"
@@ -84,7 +83,7 @@ int main(int argc, char** argv) {
   // Choose COM1 as the operator would start: a speed, then OK.
   QTest::mouseClick(ItemWidgetOf(form->Conf_vitesse, 0), Qt::LeftButton);
   Click(form->OK_init);
-  if (State.Port_com == nullptr) {
+  if (form->State.line.Port_com() == nullptr) {
     std::fprintf(stderr, "COM1 did not open\n");
     return 1;
   }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "serial/line_block.h"
-#include "vcl/vcl.h"
 
 namespace {
 
@@ -31,25 +30,24 @@ constexpr int kTurnsPerTry = 10;
 
 }  // namespace
 
-HANDLE OpenPortAfterModemManager(const char* port) {
+HANDLE OpenPortAfterModemManager(const char* port, PortWait* wait) {
   HANDLE opened = OpenLine(port);
   if (opened != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION || !OnlyModemManagerHolds(port))
     return opened;
 
-  Screen->SetCursor(crHourGlass);
+  if (wait != nullptr) wait->Begins();
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kModemManagerWaitMs);
   for (int turn = 1;; ++turn) {
-    Application->ProcessMessages();
+    if (wait != nullptr) wait->Serve();
     std::this_thread::sleep_for(kTurn);
-    // Closed meanwhile (by the operator or a request to end): the program
-    // ends once this click is over, so the wait does too.
-    const TForm* window = Application->MainForm();
-    if (window != nullptr && !window->Visible()) break;
+    // Given up meanwhile (the window closed by the operator or a request to
+    // end): the program ends once this click is over, so the wait does too.
+    if (wait != nullptr && wait->GivenUp()) break;
     if (turn % kTurnsPerTry != 0) continue;
     opened = OpenLine(port);
     if (opened != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION) break;
     if (std::chrono::steady_clock::now() >= end) break;
   }
-  Screen->SetCursor(crDefault);
+  if (wait != nullptr) wait->Ends();
   return opened;
 }

@@ -1,6 +1,6 @@
 #include "ui/TestRS.h"
 
-#include "serial/port_list.h"
+#include "ui/port_list.h"
 
 TTestRS232* TestRS232 = nullptr;
 
@@ -8,7 +8,7 @@ TTestRS232::TTestRS232(TComponent* Owner) : TForm(Owner) {}
 
 TTestRS232::~TTestRS232() = default;
 
-void TTestRS232::Loaded() { ResolvePortList(*this); }
+void TTestRS232::Loaded() { ResolvePortList(*Conf_com); }
 
 const TPublished& TTestRS232::Published() {
   static const TPublished published = TPublished("TTestRS232")

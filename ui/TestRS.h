@@ -1,7 +1,10 @@
-// The main window: its controls and the handlers of their events. The
-// handlers' bodies live with their subsystems (serial/, exchange/).
+// The main window: its controls, the handlers of their events and the
+// state they share. The handlers' bodies are the files of ui/ named for
+// them: line_settings_handlers.cpp, open_handler.cpp,
+// reception_handler.cpp and transmission_handlers.cpp.
 #pragma once
 
+#include "ui/window_state.h"
 #include "vcl/vcl.h"
 
 // Which exchange shows its views: none (after "OK" and at start), the send
@@ -54,6 +57,9 @@ class TTestRS232 : public TForm {
   ~TTestRS232() override;
 
   static const TPublished& Published();
+
+  // The line settings and the line session; the window's alone.
+  WindowState State;
 
  protected:
   void Loaded() override;

@@ -205,8 +205,7 @@ class WindowUnplug : public Window {
   void TearDown() override {
     if (unplugged_) {
       // The dead handle first, or the adapter comes back under another name.
-      CloseHandle(State.Port_com);
-      State.Port_com = nullptr;
+      form->State.line.Close();
       EXPECT_TRUE(TheBench().Replug()) << TheBench().NearDevice() << " did not come back";
     }
     Window::TearDown();

@@ -25,7 +25,7 @@ const std::vector<std::string> kNotCarried = {"Ω", "中", "😀", "ł"};
 
 TEST_F(BadInputTest, SendBoxTextOfEveryLength) {
   OpenWithSpeed(0);
-  ASSERT_NE(State.Port_com, nullptr);
+  ASSERT_NE(form->State.line.Port_com(), nullptr);
   std::mt19937 random(232);
   size_t refusals = 0;
   for (int length = 0; length <= 300; ++length) {
@@ -62,7 +62,7 @@ TEST_F(BadInputTest, ThePortBoxTakesAnyTextAndKeepsAPort) {
     for (int i = 0; i < 4; ++i) as_operator::PressKey(form->Conf_com, Qt::Key_Backspace);
     as_operator::TypeIntoCombo(form->Conf_com, typed);
     const std::string expected = typed == "com2" ? "COM2" : "COM4";
-    EXPECT_EQ(State.Nom_port, expected.c_str()) << typed;
+    EXPECT_EQ(form->State.settings.Nom_port, expected.c_str()) << typed;
     EXPECT_EQ(Text(form->Choix_COM), expected);
     ExpectInitialised(false);
   }
@@ -94,8 +94,8 @@ TEST_F(BadInputTest, EveryChoiceInEveryOrderWithOkBetween) {
       ClickRadioItem(g.group, static_cast<int>(random() % g.items));
     }
     Click(form->OK_init);
-    ASSERT_NE(State.Port_com, nullptr) << "round " << round << ": "
-                                       << (messages.Messages().empty() ? "" : messages.Messages().back());
+    ASSERT_NE(form->State.line.Port_com(), nullptr)
+        << "round " << round << ": " << (messages.Messages().empty() ? "" : messages.Messages().back());
     ExpectInitialised(true);
 
     const int speed = form->Conf_vitesse->ItemIndex(), parity = form->Conf_parite->ItemIndex();
@@ -105,8 +105,8 @@ TEST_F(BadInputTest, EveryChoiceInEveryOrderWithOkBetween) {
     EXPECT_EQ(cfgetospeed(&far), speeds[speed]);
     EXPECT_EQ((far.c_cflag & CSTOPB) != 0, stops == 1);
     EXPECT_EQ((far.c_iflag & IXON) != 0, flow == 2);
-    EXPECT_EQ(State.Dcb_ligne.Parity, parity_codes[parity]);
-    EXPECT_EQ(State.Dcb_ligne.ByteSize, bits == 0 ? 7 : 8);
+    EXPECT_EQ(form->State.line.Dcb_ligne().Parity, parity_codes[parity]);
+    EXPECT_EQ(form->State.line.Dcb_ligne().ByteSize, bits == 0 ? 7 : 8);
     // Every display that is shown tells the settings now applied.
     const std::pair<TEdit*, std::string> displays[] = {{form->Vitesse_choisie, speed_texts[speed]},
                                                        {form->Parite_choisie, parity_letters[parity]},

@@ -29,10 +29,11 @@ class LineSettingsTest : public WindowTest, public ::testing::WithParamInterface
     long stored;
   };
   Setting Named(const std::string& name) {
-    if (name == "vitesse") return {form->Conf_vitesse, form->Vitesse_choisie, static_cast<long>(State.Vitesse_ligne)};
-    if (name == "parite") return {form->Conf_parite, form->Parite_choisie, State.Parite_ligne};
-    if (name == "nbbits") return {form->Conf_nbbits, form->Nbbits_choisi, State.Bits_ligne};
-    if (name == "nbstops") return {form->Conf_nbstops, form->Nbstops_choisi, State.Stops_ligne};
+    if (name == "vitesse")
+      return {form->Conf_vitesse, form->Vitesse_choisie, static_cast<long>(form->State.settings.Vitesse_ligne)};
+    if (name == "parite") return {form->Conf_parite, form->Parite_choisie, form->State.settings.Parite_ligne};
+    if (name == "nbbits") return {form->Conf_nbbits, form->Nbbits_choisi, form->State.settings.Bits_ligne};
+    if (name == "nbstops") return {form->Conf_nbstops, form->Nbstops_choisi, form->State.settings.Stops_ligne};
     return {form->Conf_protocole, form->Protocol_choisi, 0};
   }
   std::vector<TEdit*> Displays() {
@@ -48,13 +49,13 @@ TEST_P(LineSettingsTest, StoresShowsAndWithdrawsTheInitialisation) {
   ClickRadioItem(Named(c.group).group, other);
   ClickRadioItem(Named(c.group).group, c.index);
 
-  if (std::string(c.group) == "protocole") EXPECT_EQ(State.Protocole_ligne, c.shown);
+  if (std::string(c.group) == "protocole") EXPECT_EQ(form->State.settings.Protocole_ligne, c.shown);
   else EXPECT_EQ(Named(c.group).stored, c.stored);
   EXPECT_EQ(Text(Named(c.group).display), c.shown);
   for (TEdit* display : Displays())
     EXPECT_EQ(display->Visible(), display == Named(c.group).display) << display->Name().ToUtf8();
   ExpectInitialised(false);
-  EXPECT_EQ(State.Nom_port, "COM1");
+  EXPECT_EQ(form->State.settings.Nom_port, "COM1");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -88,11 +89,11 @@ TEST_F(LineSettingsTest, NoItemSelectedStoresNothing) {
   form->Conf_nbstopsClick(form->Conf_nbstops);
   form->Conf_protocoleClick(form->Conf_protocole);
 
-  EXPECT_EQ(State.Vitesse_ligne, 2400u);
-  EXPECT_EQ(State.Parite_ligne, ODDPARITY);
-  EXPECT_EQ(State.Bits_ligne, 8);
-  EXPECT_EQ(State.Stops_ligne, TWOSTOPBITS);
-  EXPECT_EQ(State.Protocole_ligne, "Xon / Xoff");
+  EXPECT_EQ(form->State.settings.Vitesse_ligne, 2400u);
+  EXPECT_EQ(form->State.settings.Parite_ligne, ODDPARITY);
+  EXPECT_EQ(form->State.settings.Bits_ligne, 8);
+  EXPECT_EQ(form->State.settings.Stops_ligne, TWOSTOPBITS);
+  EXPECT_EQ(form->State.settings.Protocole_ligne, "Xon / Xoff");
   EXPECT_EQ(Text(form->Vitesse_choisie), "2400");
   EXPECT_EQ(Text(form->Parite_choisie), "x");
   EXPECT_EQ(Text(form->Nbbits_choisi), "8");
@@ -107,7 +108,7 @@ TEST_F(LineSettingsTest, NoItemSelectedStoresNothing) {
 
 TEST_F(LineSettingsTest, PortFirstShowsTheWholeRowWithTheFormsTexts) {
   as_operator::PickComboItem(form->Conf_com, 2);
-  EXPECT_EQ(State.Nom_port, "COM3");
+  EXPECT_EQ(form->State.settings.Nom_port, "COM3");
   std::vector<std::string> shown;
   for (TEdit* display : Displays()) {
     EXPECT_TRUE(display->Visible());
@@ -135,7 +136,7 @@ TEST_F(LineSettingsTest, KeyboardChoiceGoesThroughTheSameHandler) {
   ClickRadioItem(form->Conf_vitesse, 0);
   as_operator::PressRadioKey(form->Conf_vitesse, Qt::Key_Down);
   EXPECT_EQ(form->Conf_vitesse->ItemIndex(), 1);
-  EXPECT_EQ(State.Vitesse_ligne, 4800u);
+  EXPECT_EQ(form->State.settings.Vitesse_ligne, 4800u);
   EXPECT_EQ(Text(form->Vitesse_choisie), "4800");
 }
 
@@ -151,24 +152,24 @@ TEST_F(LineSettingsTest, TypingIntoThePortBox) {
   };
   as_operator::PickComboItem(form->Conf_com, 1);
   ASSERT_EQ(changes, 1);
-  ASSERT_EQ(State.Nom_port, "COM2");
+  ASSERT_EQ(form->State.settings.Nom_port, "COM2");
 
   changes = 0;
   as_operator::PressKey(form->Conf_com, Qt::Key_Backspace);  // "COM"
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(form->Conf_com->ItemIndex(), -1);
-  EXPECT_EQ(State.Nom_port, "COM2");
+  EXPECT_EQ(form->State.settings.Nom_port, "COM2");
   EXPECT_EQ(Text(form->Choix_COM), "COM2");
 
   as_operator::TypeIntoCombo(form->Conf_com, "4");  // "COM4", an item
   EXPECT_EQ(changes, 2);
   EXPECT_EQ(form->Conf_com->ItemIndex(), 3);
-  EXPECT_EQ(State.Nom_port, "COM4");
+  EXPECT_EQ(form->State.settings.Nom_port, "COM4");
 
   as_operator::TypeIntoCombo(form->Conf_com, " é x");
   EXPECT_EQ(changes, 6);
   EXPECT_EQ(form->Conf_com->ItemIndex(), -1);
-  EXPECT_EQ(State.Nom_port, "COM4");
+  EXPECT_EQ(form->State.settings.Nom_port, "COM4");
   EXPECT_EQ(Text(form->Choix_COM), "COM4");
   ExpectInitialised(false);
 }
@@ -183,9 +184,9 @@ TEST_F(LineSettingsTest, TextTypedIntoTheRowChangesNothing) {
     as_operator::ClearEdit(edit);
     as_operator::TypeIntoEdit(edit, "COM4 1200");
   }
-  EXPECT_EQ(State.Nom_port, "COM2");
-  EXPECT_EQ(State.Vitesse_ligne, 9600u);
-  EXPECT_EQ(State.Protocole_ligne, "AUCUN PROTOCOLE");
+  EXPECT_EQ(form->State.settings.Nom_port, "COM2");
+  EXPECT_EQ(form->State.settings.Vitesse_ligne, 9600u);
+  EXPECT_EQ(form->State.settings.Protocole_ligne, "AUCUN PROTOCOLE");
   EXPECT_EQ(form->Init_faite->State(), cbUnchecked);
   EXPECT_FALSE(form->Recepteur->Enabled());
 }

@@ -51,10 +51,10 @@ TEST_P(ModemManagerWaitTest, OkWaitsUnderABusyCursorThenOpensOrSaysBusy) {
   EXPECT_EQ(Screen->Cursor(), crDefault);
   ExpectInitialised(row.opens);
   if (row.opens) {
-    EXPECT_NE(State.Port_com, nullptr);
+    EXPECT_NE(form->State.line.Port_com(), nullptr);
     EXPECT_EQ(messages.Messages(), std::vector<std::string>{});
   } else {
-    EXPECT_EQ(State.Port_com, nullptr);
+    EXPECT_EQ(form->State.line.Port_com(), nullptr);
     ASSERT_EQ(messages.Messages().size(), 1u);
     const std::string& message = messages.Messages()[0];
     EXPECT_NE(message.find("déjà utilisé"), std::string::npos) << message;
@@ -96,7 +96,7 @@ TEST_P(OtherHolderTest, OkDoesNotWaitForIt) {
   watcher.start(10);
   OpenWithSpeed(0);
   EXPECT_EQ(ticks, 0) << "OK dispatched events: it waited";
-  EXPECT_EQ(State.Port_com, nullptr);
+  EXPECT_EQ(form->State.line.Port_com(), nullptr);
   ASSERT_EQ(messages.Messages().size(), 1u);
   EXPECT_NE(messages.Messages()[0].find(std::string("tenu par ") + row.program), std::string::npos)
       << messages.Messages()[0];

@@ -61,7 +61,7 @@ class OutsideTextTest : public WindowOnDevicesTest, public ::testing::WithParamI
     as_operator::PickComboItem(form->Conf_com, static_cast<int>(number) - 1);
     const size_t before = messages.Messages().size();
     OpenWithSpeed(0);
-    EXPECT_EQ(State.Port_com, nullptr);
+    EXPECT_EQ(form->State.line.Port_com(), nullptr);
     return messages.Messages().size() == before + 1 ? messages.Messages().back() : "(no message)";
   }
   std::string Listing() {

@@ -110,7 +110,7 @@ TEST_F(BusyPortOfAnotherUserTest, SaysThatNobodyCanBeSeen) {
   if (const char* device = std::getenv("TESTRS232_HELD_DEVICE")) {
     ports.Map(1, device);
     OpenWithSpeed(0);
-    EXPECT_EQ(State.Port_com, nullptr);
+    EXPECT_EQ(form->State.line.Port_com(), nullptr);
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_NE(messages.Messages()[0].find("déjà utilisé"), std::string::npos) << messages.Messages()[0];
     EXPECT_NE(messages.Messages()[0].find("Aucun programme visible ne le tient"), std::string::npos)

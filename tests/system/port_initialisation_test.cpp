@@ -49,7 +49,7 @@ TEST_P(ChosenSettingsTest, OpenTheChosenPortWithTheChosenSettings) {
   ClickRadioItem(form->Conf_protocole, s.flow);
   Click(form->OK_init);
 
-  ASSERT_NE(State.Port_com, nullptr) << (messages.Messages().empty() ? "" : messages.Messages()[0]);
+  ASSERT_NE(form->State.line.Port_com(), nullptr) << (messages.Messages().empty() ? "" : messages.Messages()[0]);
   ExpectInitialised(true);
   EXPECT_TRUE(messages.Messages().empty());
   const termios far = com2.FarEndSettings();
@@ -58,18 +58,18 @@ TEST_P(ChosenSettingsTest, OpenTheChosenPortWithTheChosenSettings) {
   EXPECT_EQ((far.c_iflag & IXON) != 0, s.xon_xoff);
   EXPECT_EQ((far.c_iflag & IXOFF) != 0, s.xon_xoff);
 
-  EXPECT_EQ(State.Dcb_ligne.Parity, s.parity_code);
-  EXPECT_EQ(State.Dcb_ligne.ByteSize, s.bits == 0 ? 7 : 8);
-  EXPECT_EQ(State.Dcb_ligne.StopBits, s.two_stops ? TWOSTOPBITS : ONESTOPBIT);
-  EXPECT_EQ(State.Dcb_ligne.fBinary, 1u);
-  EXPECT_EQ(State.Dcb_ligne.fParity, 0u);
-  EXPECT_EQ(State.Dcb_ligne.fDtrControl, s.dtr);
-  EXPECT_EQ(State.Dcb_ligne.fRtsControl, s.rts);
-  EXPECT_EQ(State.Dcb_ligne.fOutX, s.xon_xoff ? 1u : 0u);
-  EXPECT_EQ(State.Dcb_ligne.fInX, s.xon_xoff ? 1u : 0u);
-  EXPECT_EQ(State.Dcb_ligne.fOutxCtsFlow, 0u);
-  EXPECT_EQ(State.Dcb_ligne.fOutxDsrFlow, 0u);
-  EXPECT_EQ(State.Dcb_ligne.EvtChar, 13);
+  EXPECT_EQ(form->State.line.Dcb_ligne().Parity, s.parity_code);
+  EXPECT_EQ(form->State.line.Dcb_ligne().ByteSize, s.bits == 0 ? 7 : 8);
+  EXPECT_EQ(form->State.line.Dcb_ligne().StopBits, s.two_stops ? TWOSTOPBITS : ONESTOPBIT);
+  EXPECT_EQ(form->State.line.Dcb_ligne().fBinary, 1u);
+  EXPECT_EQ(form->State.line.Dcb_ligne().fParity, 0u);
+  EXPECT_EQ(form->State.line.Dcb_ligne().fDtrControl, s.dtr);
+  EXPECT_EQ(form->State.line.Dcb_ligne().fRtsControl, s.rts);
+  EXPECT_EQ(form->State.line.Dcb_ligne().fOutX, s.xon_xoff ? 1u : 0u);
+  EXPECT_EQ(form->State.line.Dcb_ligne().fInX, s.xon_xoff ? 1u : 0u);
+  EXPECT_EQ(form->State.line.Dcb_ligne().fOutxCtsFlow, 0u);
+  EXPECT_EQ(form->State.line.Dcb_ligne().fOutxDsrFlow, 0u);
+  EXPECT_EQ(form->State.line.Dcb_ligne().EvtChar, 13);
 }
 
 // "XON/XOFF" leaves DTR and RTS as the defaults give them (enabled);
@@ -91,7 +91,7 @@ TEST_F(PortInitialisationTest, NoPortChosenYetOpensCom1AndHidesTheViews) {
   form->Chaine_a_emettre->Show();
   ClickRadioItem(form->Conf_vitesse, 1);
   Click(form->OK_init);
-  ASSERT_NE(State.Port_com, nullptr);
+  ASSERT_NE(form->State.line.Port_com(), nullptr);
   EXPECT_EQ(FarSpeed(com1), B4800);
   ExpectInitialised(true);
   for (TControl* view : std::initializer_list<TControl*>{form->Chaine_a_emettre, form->Trame_affichee, form->NBcarlus,
@@ -102,9 +102,9 @@ TEST_F(PortInitialisationTest, NoPortChosenYetOpensCom1AndHidesTheViews) {
 TEST_F(PortInitialisationTest, OkTwiceReopensTheSamePort) {
   PtyPort com1(ports, 1);
   OpenWithSpeed(0);
-  ASSERT_NE(State.Port_com, nullptr);
+  ASSERT_NE(form->State.line.Port_com(), nullptr);
   Click(form->OK_init);
-  ASSERT_NE(State.Port_com, nullptr) << "the first handle was not released before the second open";
+  ASSERT_NE(form->State.line.Port_com(), nullptr) << "the first handle was not released before the second open";
   ExpectInitialised(true);
   EXPECT_TRUE(messages.Messages().empty());
 }
@@ -116,20 +116,20 @@ TEST_F(PortInitialisationTest, XonXoffThenNoneLeavesXonXoffOff) {
   ASSERT_TRUE(com1.FarEndSettings().c_iflag & IXON);
   ClickRadioItem(form->Conf_protocole, 0);
   Click(form->OK_init);
-  EXPECT_EQ(State.Dcb_ligne.fOutX, 0u);
-  EXPECT_EQ(State.Dcb_ligne.fInX, 0u);
-  EXPECT_EQ(State.Dcb_ligne.fDtrControl, DTR_CONTROL_DISABLE);
-  EXPECT_EQ(State.Dcb_ligne.fRtsControl, RTS_CONTROL_DISABLE);
+  EXPECT_EQ(form->State.line.Dcb_ligne().fOutX, 0u);
+  EXPECT_EQ(form->State.line.Dcb_ligne().fInX, 0u);
+  EXPECT_EQ(form->State.line.Dcb_ligne().fDtrControl, DTR_CONTROL_DISABLE);
+  EXPECT_EQ(form->State.line.Dcb_ligne().fRtsControl, RTS_CONTROL_DISABLE);
   EXPECT_FALSE(com1.FarEndSettings().c_iflag & (IXON | IXOFF));
 }
 
 TEST_F(PortInitialisationTest, ASettingsChangeKeepsThePortAndItsConfiguration) {
   PtyPort com1(ports, 1);
   OpenWithSpeed(0);
-  const HANDLE held = State.Port_com;
+  const HANDLE held = form->State.line.Port_com();
   form->Chaine_recue->Show();
   ClickRadioItem(form->Conf_vitesse, 3);
-  EXPECT_EQ(State.Port_com, held);
+  EXPECT_EQ(form->State.line.Port_com(), held);
   EXPECT_EQ(FarSpeed(com1), B9600);
   EXPECT_TRUE(form->Chaine_recue->Visible());
   ExpectInitialised(false);
@@ -164,11 +164,11 @@ TEST_P(OpenFailureTest, IsReportedAndNothingIsHeld) {
   PtyPort com2(ports, 2);
   PickComboItem(form->Conf_com, 1);
   Click(form->OK_init);
-  ASSERT_NE(State.Port_com, nullptr);
+  ASSERT_NE(form->State.line.Port_com(), nullptr);
   PickComboItem(form->Conf_com, 0);
   Click(form->OK_init);
 
-  EXPECT_EQ(State.Port_com, nullptr);
+  EXPECT_EQ(form->State.line.Port_com(), nullptr);
   ExpectInitialised(false);
   ASSERT_EQ(messages.Messages().size(), 1u);
   const std::string& message = messages.Messages()[0];
@@ -243,7 +243,7 @@ TEST_F(PortInitialisationTest, BusyPortIsReportedThenOpensWhenReleased) {
   close(ready[0]);
   close(ready[1]);
   Click(form->OK_init);
-  EXPECT_NE(State.Port_com, nullptr);
+  EXPECT_NE(form->State.line.Port_com(), nullptr);
   ExpectInitialised(true);
 }
 
@@ -251,7 +251,7 @@ TEST_F(PortInitialisationTest, BusyPortIsReportedThenOpensWhenReleased) {
 // fNull is one that the defaults never reset, so it stays from before.
 TEST_F(PortInitialisationTest, RefusedSettingsAreReportedAndThePortIsReleased) {
   PtyPort com1(ports, 1);
-  State.Dcb_ligne.fNull = 1;
+  form->State.line.Dcb_ligne().fNull = 1;
   const std::string message = OpenRefused();
   EXPECT_NE(message.find("refuse ces réglages"), std::string::npos) << message;
   HANDLE again = CreateFileA("COM1", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);

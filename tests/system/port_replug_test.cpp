@@ -29,8 +29,8 @@ class ReplugTest : public WindowTest {
     ports.Map(1, by_id);
     as_operator::ClickRadioItem(form->Conf_vitesse, 3);  // 1200, which a fresh pseudo-terminal is not
     as_operator::Click(form->OK_init);
-    ASSERT_NE(State.Port_com, nullptr);
-    opened = State.Port_com;
+    ASSERT_NE(form->State.line.Port_com(), nullptr);
+    opened = form->State.line.Port_com();
   }
 
   static void Repoint(const std::string& link, const std::string& target) {
@@ -49,7 +49,7 @@ class ReplugTest : public WindowTest {
 
   std::string OpenedDevice() const {
     char device[4096] = {};
-    GetFinalPathNameByHandleA(State.Port_com, device, sizeof device, 0);
+    GetFinalPathNameByHandleA(form->State.line.Port_com(), device, sizeof device, 0);
     return device;
   }
 
@@ -64,7 +64,7 @@ TEST_F(ReplugTest, ReceptionReopensTheSameAdapterAndLosesNothingThatCame) {
   as_operator::Click(form->Recepteur);
 
   EXPECT_EQ(messages.Messages(), std::vector<std::string>{});
-  EXPECT_NE(State.Port_com, opened);
+  EXPECT_NE(form->State.line.Port_com(), opened);
   EXPECT_EQ(OpenedDevice(), back.Device());
   EXPECT_EQ(Text(form->Chaine_recue), "revenu\r");
   EXPECT_EQ(Text(form->Nbre_car_lus), "7");
@@ -86,10 +86,10 @@ TEST_F(ReplugTest, EmissionReopensTheSameAdapterAndSendsOnce) {
   EXPECT_EQ(OpenedDevice(), back.Device());
   ExpectInitialised(true);
   // The live port is not reopened again: the next send goes on it.
-  const HANDLE reopened = State.Port_com;
+  const HANDLE reopened = form->State.line.Port_com();
   as_operator::Click(form->OK_emet_trame);
   EXPECT_EQ(back.Receive(100, 300ms), "encore\r");
-  EXPECT_EQ(State.Port_com, reopened);
+  EXPECT_EQ(form->State.line.Port_com(), reopened);
 }
 
 // What may be behind the port after the far end went: nothing, another
@@ -128,7 +128,7 @@ TEST_P(NotReopenedTest, BothExchangesSayTheDeviceIsGoneAndTheIndicatorGoesOff) {
   EXPECT_EQ(messages.Messages()[1].rfind("Envoi impossible : COM1 (" + first->Device() + ") ne répond plus", 0), 0u)
       << messages.Messages()[1];
   EXPECT_EQ(form->Init_faite->State(), cbUnchecked);
-  EXPECT_EQ(State.Port_com, opened) << "the dead handle is kept for a later try";
+  EXPECT_EQ(form->State.line.Port_com(), opened) << "the dead handle is kept for a later try";
   EXPECT_EQ(other.Receive(100, 100ms), "") << "nothing went to another device";
 }
 
@@ -191,7 +191,7 @@ class GivenPortReplugTest : public WindowTest {
 TEST_F(GivenPortReplugTest, TheNextExchangeReopensThePortOnTheNewNode) {
   as_operator::PickComboItem(form->Conf_com, 1);
   as_operator::Click(form->OK_init);
-  ASSERT_NE(State.Port_com, nullptr) << (messages.Messages().empty() ? "" : messages.Messages()[0]);
+  ASSERT_NE(form->State.line.Port_com(), nullptr) << (messages.Messages().empty() ? "" : messages.Messages()[0]);
   EXPECT_EQ(win32::DescribePortMapEntry(2).link, tree.Roots().dev + "/serial/by-id/" + kById) << "not given by itself";
 
   first->HangUp();
@@ -204,7 +204,7 @@ TEST_F(GivenPortReplugTest, TheNextExchangeReopensThePortOnTheNewNode) {
   EXPECT_EQ(Text(form->Chaine_recue), "de retour\r");
   ExpectInitialised(true);
   char opened[4096] = {};
-  GetFinalPathNameByHandleA(State.Port_com, opened, sizeof opened, 0);
+  GetFinalPathNameByHandleA(form->State.line.Port_com(), opened, sizeof opened, 0);
   EXPECT_EQ(std::string(opened), second->Device());
 }
 

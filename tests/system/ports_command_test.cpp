@@ -91,9 +91,8 @@ class PortsCommandTest : public WindowTest {
     as_operator::PickComboItem(form->Conf_com, static_cast<int>(number) - 1);
     OpenWithSpeed(1);
     const termios far = port.FarEndSettings();
-    const bool opened = State.Port_com != nullptr && cfgetospeed(&far) == B4800;
-    if (State.Port_com != nullptr) CloseHandle(State.Port_com);
-    State.Port_com = nullptr;
+    const bool opened = form->State.line.Port_com() != nullptr && cfgetospeed(&far) == B4800;
+    if (form->State.line.Port_com() != nullptr) form->State.line.Close();
     return opened;
   }
 };
@@ -362,7 +361,7 @@ TEST_P(UnreadableMapTest, SaysWhichFolderAndWhy) {
     }
     OpenWithSpeed(0);
     const std::string message = messages.Messages().empty() ? "(none)" : messages.Messages().back();
-    if (State.Port_com != nullptr || message.find(says + " ne peut pas être lu") == std::string::npos ||
+    if (form->State.line.Port_com() != nullptr || message.find(says + " ne peut pas être lu") == std::string::npos ||
         message.find("[Permission denied]") == std::string::npos || message.find(row.remedy) == std::string::npos ||
         message.find("dialout") != std::string::npos) {
       std::fprintf(stderr, "window: %s\n", message.c_str());

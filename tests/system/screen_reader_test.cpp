@@ -90,15 +90,15 @@ TEST_F(ScreenReader, SettingsChosenByTheirActionsReachTheRowAndTheLine) {
   ASSERT_TRUE(form->OK_init->Enabled());
 
   tool::DoAction(WidgetOf(form->OK_init), kPress);
-  ASSERT_NE(State.Port_com, nullptr) << (messages.Messages().empty() ? "" : messages.Messages()[0]);
+  ASSERT_NE(form->State.line.Port_com(), nullptr) << (messages.Messages().empty() ? "" : messages.Messages()[0]);
   ExpectInitialised(true);
   const termios far = com2.FarEndSettings();
   EXPECT_EQ(cfgetospeed(&far), static_cast<speed_t>(B2400));
   EXPECT_TRUE(far.c_cflag & CSTOPB);
   EXPECT_TRUE(far.c_iflag & IXON);
   EXPECT_TRUE(far.c_iflag & IXOFF);
-  EXPECT_EQ(State.Dcb_ligne.Parity, EVENPARITY);
-  EXPECT_EQ(State.Dcb_ligne.ByteSize, 7);
+  EXPECT_EQ(form->State.line.Dcb_ligne().Parity, EVENPARITY);
+  EXPECT_EQ(form->State.line.Dcb_ligne().ByteSize, 7);
 
   // A setting changed afterwards withdraws the initialisation, as a click does.
   tool::ToggleRadioItem(form->Conf_vitesse, 0);
@@ -110,7 +110,7 @@ TEST_F(ScreenReader, PortTypedByTheToolIsTheOneOpened) {
   tool::SetComboText(form->Conf_com, "com3");
   EXPECT_EQ(Text(form->Choix_COM), "COM3");
   tool::DoAction(WidgetOf(form->OK_init), kPress);
-  ASSERT_NE(State.Port_com, nullptr);
+  ASSERT_NE(form->State.line.Port_com(), nullptr);
   EXPECT_TRUE(form->Recepteur->Enabled());
 }
 
@@ -118,7 +118,7 @@ TEST_F(ScreenReader, SendAndReceiveByTheirActions) {
   PtyPort com1(ports, 1);
   tool::ToggleListItem(form->Conf_com, 0);
   tool::DoAction(WidgetOf(form->OK_init), kPress);
-  ASSERT_NE(State.Port_com, nullptr);
+  ASSERT_NE(form->State.line.Port_com(), nullptr);
 
   tool::DoAction(WidgetOf(form->Emetteur), kPress);
   EXPECT_EQ(com1.Receive(33, std::chrono::seconds(2)), "Tapez ici votre chaine \xE0 \xE9mettre\r");

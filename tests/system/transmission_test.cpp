@@ -160,7 +160,7 @@ namespace {
 TEST_F(TransmissionTest, OutputHeldByXoffIsReportedAfterItsBound) {
   as_operator::ClickRadioItem(form->Conf_protocole, 2);
   Click(form->OK_init);
-  ASSERT_NE(State.Port_com, nullptr);
+  ASSERT_NE(form->State.line.Port_com(), nullptr);
   com1->Send("\x13");  // XOFF
   std::this_thread::sleep_for(50ms);
   const auto started = std::chrono::steady_clock::now();
@@ -175,7 +175,7 @@ TEST_F(TransmissionTest, OutputHeldByXoffIsReportedAfterItsBound) {
   com1->Receive(400, 300ms);
   as_operator::ClickRadioItem(form->Conf_protocole, 0);
   Click(form->OK_init);
-  ASSERT_NE(State.Port_com, nullptr);
+  ASSERT_NE(form->State.line.Port_com(), nullptr);
   Type("AT");
   Click(form->Emetteur);
   EXPECT_EQ(Arrived(), "AT\r");

@@ -19,7 +19,6 @@
 #include <ostream>
 #include <string>
 
-#include "ui/window_state.h"
 #include "tests/support/operator.h"
 #include "tests/support/pty_port.h"
 #include "ui/TestRS.h"
@@ -43,7 +42,7 @@ void WhenQtStarts() {
     as_operator::ShowForm(TestRS232);
     as_operator::PickComboItem(TestRS232->Conf_com, 0);  // "OK" waits for a port chosen
     as_operator::Click(TestRS232->OK_init);
-    const char held = State.Port_com != nullptr ? 'y' : 'n';
+    const char held = TestRS232->State.line.Port_com() != nullptr ? 'y' : 'n';
     if (write(report_fd, &held, 1) != 1) std::_Exit(20);
     if (!close_as_operator) return;
     char go = 0;

@@ -9,13 +9,12 @@
 #include <string>
 
 #include "serial/line_settings.h"
-#include "serial/port.h"
+#include "serial/line_session.h"
 #include "tests/support/devices_present.h"
 #include "tests/support/operator.h"
 #include "tests/support/pty_port.h"
 #include "tests/support/sysfs_tree.h"
 #include "ui/TestRS.h"
-#include "ui/window_state.h"
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -25,7 +24,6 @@ class WindowTest : public ::testing::Test {
     // No port reaches a real device (here /dev/ttyS0 may be a console)
     // unless a test puts a pseudo-terminal there.
     for (unsigned n = 1; n <= 4; ++n) ports.Map(n, ports.Directory() + "/no-device-COM" + std::to_string(n));
-    State.Reset();
     BeforeTheWindow();
 
     form = std::make_unique<TTestRS232>(nullptr);
@@ -33,10 +31,7 @@ class WindowTest : public ::testing::Test {
     as_operator::ShowForm(form.get());
   }
 
-  void TearDown() override {
-    State.Reset();
-    form.reset();
-  }
+  void TearDown() override { form.reset(); }
 
   // What the machine holds when the window starts (the map, the devices).
   virtual void BeforeTheWindow() {}
@@ -60,7 +55,7 @@ class WindowTest : public ::testing::Test {
   // message the operator is shown.
   std::string OpenRefused() {
     OpenWithSpeed(0);
-    EXPECT_EQ(State.Port_com, nullptr);
+    EXPECT_EQ(form->State.line.Port_com(), nullptr);
     ExpectInitialised(false);
     EXPECT_EQ(messages.Messages().size(), 1u);
     return messages.Messages().size() == 1 ? messages.Messages()[0] : std::string("(no single message)");
@@ -93,7 +88,7 @@ class OpenPortTest : public WindowTest {
     WindowTest::SetUp();
     com1 = std::make_unique<PtyPort>(ports, 1);
     OpenWithSpeed(0);
-    ASSERT_NE(State.Port_com, nullptr);
+    ASSERT_NE(form->State.line.Port_com(), nullptr);
   }
   std::unique_ptr<PtyPort> com1;
 };

@@ -222,7 +222,7 @@ TEST_F(WindowLayout, ClicksOnTheDisabledControlsAtStartDoNothing) {
   for (TControl* view : std::vector<TControl*>{form->Chaine_recue, form->Nbre_car_lus, form->NBcarlus,
                                                form->Trame_affichee, form->Chaine_a_emettre, form->OK_emet_trame})
     EXPECT_FALSE(view->Visible()) << view->Name().ToUtf8();
-  EXPECT_EQ(State.Port_com, nullptr);
+  EXPECT_EQ(form->State.line.Port_com(), nullptr);
   EXPECT_TRUE(messages.Messages().empty());
 }
 

@@ -1,14 +1,12 @@
-#include "serial/port_list.h"
+#include "ui/port_list.h"
 
 #include <optional>
 
 #include "serial/port_words.h"
 #include "serial/ports_given.h"
-#include "ui/TestRS.h"
 
-void ResolvePortList(TTestRS232& form) {
+void ResolvePortList(TComboBox& list) {
   const PortsResolved resolved = ResolvePorts();
-  TComboBox& list = *form.Conf_com;
   for (int i = 0; i < list.Items().Count(); ++i) {
     // Only a port name ("COM1") says anything here.
     if (const std::optional<unsigned> number = win32::PortNumber(list.Items()[i].c_str()))

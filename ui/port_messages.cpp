@@ -1,4 +1,4 @@
-#include "serial/port_messages.h"
+#include "ui/port_messages.h"
 
 #include "serial/outside_text.h"
 #include "serial/port_words.h"

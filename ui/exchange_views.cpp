@@ -1,3 +1,5 @@
+#include "ui/exchange_views.h"
+
 #include "ui/TestRS.h"
 
 void TTestRS232::ShowView(ExchangeView view) {
@@ -9,4 +11,9 @@ void TTestRS232::ShowView(ExchangeView view) {
   NBcarlus->SetVisible(receive);
   Chaine_recue->SetVisible(receive);
   Nbre_car_lus->SetVisible(receive);
+}
+
+void ShowReplug(TCheckBox& Init_faite, Replug replug) {
+  if (replug == Replug::kReopened) Init_faite.SetState(cbChecked);
+  if (replug == Replug::kStillGone) Init_faite.SetState(cbUnchecked);
 }

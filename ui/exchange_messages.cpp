@@ -1,6 +1,6 @@
-#include "exchange/exchange_messages.h"
+#include "ui/exchange_messages.h"
 
-#include "serial/port_messages.h"
+#include "ui/port_messages.h"
 
 namespace {
 AnsiString Gone() {
