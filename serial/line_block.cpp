@@ -1,7 +1,5 @@
 #include "serial/line_block.h"
 
-#include "serial/line_session.h"
-
 HANDLE OpenLine(const char* port) {
   return CreateFileA(port, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
 }

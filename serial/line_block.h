@@ -5,6 +5,11 @@
 
 #include "win32/win32.h"
 
+// The byte that ends a frame: the CR that a send appends. "OK" also writes
+// it into the block as the event character, which nothing waits for:
+// SetCommMask only records its mask.
+constexpr char kEndOfFrame = '\r';
+
 // Writes into dcb the port's defaults (BuildCommDCBA) and the line
 // settings, in binary mode, with the end of frame as the event character;
 // the members BuildCommDCBA leaves stay as they were. The flow control is

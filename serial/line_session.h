@@ -18,16 +18,13 @@
 #include <functional>
 #include <string>
 
+#include "serial/line_block.h"
 #include "serial/line_settings.h"
 #include "serial/replugged_port.h"
 #include "win32/win32.h"
 
 class PortWait;
 
-// The byte that ends a frame: the CR that a send appends. "OK" also writes
-// it into the block as the event character, which nothing waits for:
-// SetCommMask only records its mask.
-constexpr char kEndOfFrame = '\r';
 // What one read takes at most, and so what a frame holds with its CR.
 constexpr DWORD kFrameBytes = 100;
 // Under XON/XOFF the peer may hold our output back without end; a send

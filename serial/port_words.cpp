@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "serial/device_words.h"
 #include "serial/outside_text.h"
 #include "serial/ports_given.h"
 
@@ -16,35 +17,11 @@ const DevicePresent* Find(const std::string& device, const std::vector<DevicePre
   return found == present.end() ? nullptr : &*found;
 }
 
-// The adapter's product, maker and kernel name: "FT232R USB UART de FTDI
-// (ttyUSB0)"; a port of another bus by its kernel name and driver.
-std::string DeviceShortWhat(const win32::SerialDeviceInfo& info) {
-  if (info.bus == "usb") {
-    const std::string product = info.product.empty() ? "adaptateur USB" : OutsideText(info.product);
-    const std::string maker = info.manufacturer.empty() ? std::string() : " de " + OutsideText(info.manufacturer);
-    return product + maker + " (" + OutsideText(info.name) + ")";
-  }
-  return "port série (" +
-         Joined({OutsideText(info.name), info.driver.empty() ? std::string() : "pilote " + OutsideText(info.driver)},
-                ", ") +
-         ")";
-}
-
 // Past these, a message would outgrow the screen: the rest is counted.
 constexpr size_t kHoldersShown = 5;
 constexpr size_t kDevicesShown = 8;
 
 }  // namespace
-
-std::string Joined(const std::vector<std::string>& parts, const char* separator) {
-  std::string text;
-  for (const std::string& part : parts) {
-    if (part.empty()) continue;
-    if (!text.empty()) text += separator;
-    text += part;
-  }
-  return text;
-}
 
 std::string SystemReasonText(DWORD error) {
   char text[512];
@@ -81,21 +58,6 @@ std::string AccessDeniedText(const std::string& device) {
   return "accès refusé. Votre compte fait déjà partie du groupe « " + OutsideText(group.group) +
          " », mais cette session ne l'a pas encore : fermez votre session et rouvrez-la, ou tapez newgrp " +
          OutsideText(group.group) + " dans un terminal et lancez le programme depuis ce terminal.";
-}
-
-// Every string here is the device's own (a USB device names itself).
-std::string DeviceWhat(const win32::SerialDeviceInfo& info) {
-  if (info.bus == "usb") {
-    const std::string ids =
-        info.vendor_id.empty() ? std::string() : OutsideText(info.vendor_id) + ":" + OutsideText(info.product_id);
-    const std::string serial = info.serial.empty() ? std::string() : "n° de série " + OutsideText(info.serial);
-    const std::string details = Joined({OutsideText(info.manufacturer), ids, serial}, ", ");
-    const std::string product = info.product.empty() ? "adaptateur USB" : OutsideText(info.product);
-    return details.empty() ? product : product + " (" + details + ")";
-  }
-  const std::string details =
-      Joined({info.driver.empty() ? std::string() : "pilote " + OutsideText(info.driver), OutsideText(info.bus)}, ", ");
-  return details.empty() ? "port série" : "port série (" + details + ")";
 }
 
 std::string DeviceLine(const DevicePresent& device) {

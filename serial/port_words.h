@@ -6,13 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "win32/win32.h"
+#include "serial/device_words.h"
 #include "serial/ports_found.h"
+#include "win32/win32.h"
 
 struct PortsResolved;
-
-// The parts that are not empty, separated: "a, b".
-std::string Joined(const std::vector<std::string>& parts, const char* separator = ", ");
 
 // The system's own words for an error, in brackets (" [...]"), or nothing.
 std::string SystemReasonText(DWORD error);
@@ -24,10 +22,6 @@ const char* OpenReasonText(DWORD error);
 // the account has joined it since this session began, how to get a session
 // that has it.
 std::string AccessDeniedText(const std::string& device);
-
-// What a device is: "FT232R USB UART (FTDI, 0403:6001, n° de série A1)",
-// "port série (pilote serial, pnp)".
-std::string DeviceWhat(const win32::SerialDeviceInfo& info);
 
 // One line of the list: the device, what it is, its by-id name, the ports
 // that lead to it.

@@ -7,7 +7,7 @@
 #include <random>
 #include <sstream>
 
-#include "serial/port_words.h"
+#include "serial/device_words.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The system's sources reach the layers through their public headers only.
+"""The system's sources reach the layers through their public headers only,
+and each folder only what lies below it.
 
 Usage: check_includes.py SOURCE_DIR COMPILE_COMMANDS
 
@@ -8,7 +9,9 @@ quoted include is looked for beside the including file first, so
 #include "../platform/vcl/src/cp1252.h" would still compile. Each source of
 the system is preprocessed here with its own command, and every file it
 reads must be the system's own, a layer's include/, or the machine's
-(Qt's excepted).
+(Qt's excepted). The window (ui/, app/) sits on top: nothing else reads
+ui/, and the line below it (serial/, exchange/) and testrs232-ports read
+nothing of the GUI library; serial/ reads nothing of exchange/.
 """
 import json
 import os
@@ -18,13 +21,22 @@ import sys
 
 SYSTEM = ("app", "ui", "serial", "exchange", "ports")
 INTERFACES = ("platform/vcl/include", "platform/win32/include")
+# What each folder of the system may not read.
+BELOW_THE_WINDOW = ("ui", "platform/vcl")
+REFUSED = {
+    "serial": BELOW_THE_WINDOW + ("exchange",),
+    "exchange": BELOW_THE_WINDOW,
+    "ports": BELOW_THE_WINDOW + ("exchange",),
+}
 
 
-def allowed(path, source_dir):
+def allowed(path, source_dir, folder):
     real = os.path.realpath(path)
     inside = os.path.relpath(real, source_dir)
     if inside.startswith(".."):
         return not any(part.lower().startswith("qt") for part in real.split(os.sep))
+    if any(inside.startswith(r + os.sep) for r in REFUSED.get(folder, ())):
+        return False
     return inside.split(os.sep)[0] in SYSTEM or any(inside.startswith(i + os.sep) for i in INTERFACES)
 
 
@@ -52,11 +64,12 @@ def main():
     faults, checked = [], 0
     for entry in entries:
         source = os.path.relpath(os.path.realpath(entry["file"]), source_dir)
-        if source.split(os.sep)[0] not in SYSTEM:
+        folder = source.split(os.sep)[0]
+        if folder not in SYSTEM:
             continue
         checked += 1
         for path in dependencies(entry):
-            if not allowed(path, source_dir):
+            if not allowed(path, source_dir, folder):
                 faults.append(f"{source} reads {os.path.relpath(os.path.realpath(path), source_dir)}")
     if checked == 0:
         raise SystemExit("no source of the system in the compile commands")
