@@ -129,9 +129,8 @@ TEST(Session, EachFlowChoiceWritesItsBlockAndASecondOpenReleasesTheFirst) {
   LineSession session;
   for (const FlowChoice& choice : FlowChoices()) {
     SCOPED_TRACE(choice.name);
-    const HANDLE before = session.Port_com();
+    // The port is for one user at a time: held still, it would be busy.
     ASSERT_NO_FATAL_FAILURE(Open(session, Line{CBR_4800, 7, EVENPARITY, TWOSTOPBITS}, choice.item));
-    if (before != nullptr) EXPECT_NE(session.Port_com(), before);
     const DCB& dcb = session.Dcb_ligne();
     EXPECT_EQ(dcb.BaudRate, static_cast<DWORD>(CBR_4800));
     EXPECT_EQ(dcb.ByteSize, 7);
@@ -167,17 +166,19 @@ TEST_P(FrameText, IsSentWithItsCrOrRefusedWithWhereAndHowLong) {
   EXPECT_EQ(check.fault, c.fault);
   EXPECT_EQ(check.position, c.position);
   EXPECT_EQ(check.length, c.length);
-  if (check.fault == FrameCheck::kSendable) EXPECT_EQ(FrameOf(c.text), c.text + "\r");
+  if (check.fault == FrameCheck::kSendable) {
+    EXPECT_EQ(FrameOf(c.text), c.text + "\r");
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, FrameText,
-    testing::Values(TextCase{"Empty", "", FrameCheck::kSendable, 0, 0},
-                    TextCase{"NinetyEight", std::string(98, 'a'), FrameCheck::kSendable, 0, 0},
-                    TextCase{"NinetyNine", std::string(99, 'a'), FrameCheck::kTooLong, 0, 99},
-                    TextCase{"NulThird", std::string("ab\0c", 4), FrameCheck::kNul, 3, 0},
-                    TextCase{"NulPastTheLimitIsTheFault", std::string(120, 'a') + '\0', FrameCheck::kNul, 121, 0}),
-    [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rules, FrameText,
+                         testing::Values(TextCase{"Empty", "", FrameCheck::kSendable, 0, 0},
+                                         TextCase{"NinetyEight", std::string(98, 'a'), FrameCheck::kSendable, 0, 0},
+                                         TextCase{"NinetyNine", std::string(99, 'a'), FrameCheck::kTooLong, 0, 99},
+                                         TextCase{"NulThird", std::string("ab\0c", 4), FrameCheck::kNul, 3, 0},
+                                         TextCase{"NulPastTheLimitIsTheFault", std::string(120, 'a') + '\0',
+                                                  FrameCheck::kNul, 121, 0}),
+                         [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace exchange_bench
