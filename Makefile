@@ -7,6 +7,10 @@
 # make deb: the Debian package, in $(DEB_OUT).
 # make format: the C++ sources formatted as .clang-format says.
 BUILD ?= build
+# Fully optimised: an optimiser exposes faults (a pointer into a destroyed
+# temporary) that -O2 let pass, and the plain run of make test is where the
+# fast tiers see them.
+BUILD_TYPE ?= Release
 SANITIZE_BUILD ?= $(BUILD)-sanitize
 DEB_OUT ?= $(BUILD)-deb
 HW_BUILD ?= $(BUILD)-hw
@@ -32,7 +36,7 @@ deps-deb:
 # A first configuration leaves the tests out: running needs neither them nor
 # their packages. make test turns them on, and they stay on.
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo --log-level=WARNING \
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) --log-level=WARNING \
 	  $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DBUILD_TESTING=OFF)
 
 build: configure
@@ -44,7 +48,7 @@ run: build
 test: test-plain test-sanitize
 
 test-plain: deps-test
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON --log-level=WARNING
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBUILD_TESTING=ON --log-level=WARNING
 	@cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
 
@@ -58,7 +62,7 @@ test-sanitize: deps-test
 test-hw:
 	@[ -n "$(PORTS)" ] || { echo 'make test-hw PORTS="/dev/ttyUSB0 /dev/ttyUSB1" (a null-modem cable) or PORTS=/dev/ttyUSB0 (a loopback plug)' >&2; exit 2; }
 	@scripts/deps hw
-	@cmake -S . -B $(HW_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DTESTRS232_FAST_TESTS_ONLY=ON \
+	@cmake -S . -B $(HW_BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBUILD_TESTING=ON -DTESTRS232_FAST_TESTS_ONLY=ON \
 	  --log-level=WARNING
 	@cmake --build $(HW_BUILD) -j $(JOBS) --target exchange_api_test exchange_session_test exchange_window_test
 	scripts/test-hw $(HW_BUILD) "$(PORTS)"

@@ -18,13 +18,13 @@ TEST(Cp1252, EveryByteRoundTripsThroughUtf8) {
 TEST(Cp1252, BytesMapToTheirCharacters) {
   struct Case {
     unsigned char byte;
-    const char* utf8;
+    std::string utf8;
   } cases[] = {{0x41, "A"},        {0xE9, "é"},        {0xE0, "à"},        {0x80, "€"},
                {0x9C, "œ"},        {0x9F, "Ÿ"},        {0x81, "\xC2\x81"}, {0x8D, "\xC2\x8D"},
-               {0x8F, "\xC2\x8F"}, {0x90, "\xC2\x90"}, {0x9D, "\xC2\x9D"}, {0x00, std::string(1, '\0').c_str()}};
+               {0x8F, "\xC2\x8F"}, {0x90, "\xC2\x90"}, {0x9D, "\xC2\x9D"}, {0x00, std::string(1, '\0')}};
   for (const Case& c : cases) {
     const AnsiString one(reinterpret_cast<const char*>(&c.byte), 1);
-    EXPECT_EQ(one.ToUtf8(), std::string(c.utf8, c.byte == 0 ? 1 : std::strlen(c.utf8))) << int(c.byte);
+    EXPECT_EQ(one.ToUtf8(), c.utf8) << int(c.byte);
   }
 }
 
