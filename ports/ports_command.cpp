@@ -21,8 +21,7 @@ std::string PortLine(unsigned number, const PortsResolved& resolved) {
   const std::string port = PortName(number);
   switch (entry.kind) {
     case win32::PortMapEntryInfo::kForeign:
-      return port + " : " + OutsideText(entry.entry) + " n'est pas un lien de testrs232-ports ; laissé tel quel, " +
-             port + " n'y mène à aucun port série";
+      return port + " : " + NotOurLinkText(entry) + " ; laissé tel quel, " + port + " n'y mène à aucun port série";
     case win32::PortMapEntryInfo::kDefault:
       return port + " → " + OutsideText(entry.device) +
              " (par défaut) : " + WhatIsThere(entry.device, resolved.present);
@@ -31,12 +30,7 @@ std::string PortLine(unsigned number, const PortsResolved& resolved) {
   const PortGiven* given = resolved.GivenAt(number);
   const std::string by_itself = given != nullptr ? " ; donné de lui-même" : "";
   std::string line = port + " → " + OutsideText(entry.link);
-  if (entry.device.empty()) {
-    if (given != nullptr) return line + " : gardé pour " + OutsideText(given->adapter) + ", débranché" + by_itself;
-    const char* why =
-        entry.error == ERROR_CANT_RESOLVE_FILENAME ? "le lien forme une boucle" : "aucun port série à cet emplacement";
-    return line + " : " + why;
-  }
+  if (entry.device.empty()) return line + " : " + LeadsNowhereText(entry, given) + by_itself;
   if (entry.device != entry.link) line += ", soit " + OutsideText(entry.device);
   return line + " : " + WhatIsThere(entry.device, resolved.present) + by_itself;
 }
@@ -79,8 +73,7 @@ int ChangeRefused(unsigned number, DWORD error, const std::string& kept, const c
   if (error == ERROR_ALREADY_EXISTS) {
     ChangedMeanwhile(number, err);
   } else if (error == ERROR_FILE_EXISTS) {
-    err << "testrs232-ports : " << OutsideText(entry.entry)
-        << " n'est pas un lien de testrs232-ports ; il est laissé tel quel et " << port << " " << kept
+    err << "testrs232-ports : " << NotOurLinkText(entry) << " ; il est laissé tel quel et " << port << " " << kept
         << ". Retirez-le vous-même s'il ne sert plus.\n";
   } else {
     err << "testrs232-ports : impossible " << step << " " << OutsideText(entry.entry) << SystemReasonText(error)
@@ -113,7 +106,7 @@ int ListPorts(std::ostream& out, std::ostream& err) {
   }
   out << "\n";
   if (present.empty()) {
-    out << DevicesPresentText("COM1", present) << "\n";
+    out << DevicesPresentText(PortName(kFirstPort), present) << "\n";
   } else if (unmapped.empty()) {
     out << "Aucun autre port série n'est présent.\n";
   } else {

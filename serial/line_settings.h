@@ -8,15 +8,6 @@
 #include "serial/ports_found.h"
 #include "win32/win32.h"
 
-struct LineSettings {
-  std::string Nom_port = win32::PortName(kFirstPort);
-  DWORD Vitesse_ligne = CBR_9600;                   // baud
-  BYTE Parite_ligne = NOPARITY;                     // NOPARITY, ODDPARITY or EVENPARITY
-  BYTE Bits_ligne = 8;                              // 7 or 8
-  BYTE Stops_ligne = ONESTOPBIT;                    // ONESTOPBIT or TWOSTOPBITS
-  std::string Protocole_ligne = "AUCUN PROTOCOLE";  // label of the flow control, for display only
-};
-
 // Each choice by the selected index of its group, in the group's order;
 // nullptr for an index outside the table (-1: nothing selected).
 
@@ -42,3 +33,13 @@ struct FlowControl {
   void (*write)(DCB& dcb);
 };
 const FlowControl* FlowControlAt(int index);
+
+// What the next "OK" applies; at start, the items the form selects.
+struct LineSettings {
+  std::string Nom_port = win32::PortName(kFirstPort);
+  DWORD Vitesse_ligne = CBR_9600;                         // baud
+  BYTE Parite_ligne = NOPARITY;                           // NOPARITY, ODDPARITY or EVENPARITY
+  BYTE Bits_ligne = 8;                                    // 7 or 8
+  BYTE Stops_ligne = ONESTOPBIT;                          // ONESTOPBIT or TWOSTOPBITS
+  std::string Protocole_ligne = FlowControlAt(0)->label;  // label of the flow control, for display only
+};

@@ -4,46 +4,18 @@
 #include <cstdio>
 #include <vector>
 
+#include "utf8/utf8.h"
+
 namespace {
 
 // The next character of text at i as a code point, i moved past it; -1 for
-// a byte that starts no valid UTF-8 sequence (overlong forms, surrogates
-// and values past U+10FFFF included), i moved past that byte alone.
+// a byte that starts no well-formed character, i moved past that byte
+// alone.
 long NextCodePoint(const std::string& text, std::size_t& i) {
-  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
-  const unsigned char lead = byte(i);
-  std::size_t length = 0;
-  long point = 0, lowest = 0;
-  if (lead < 0x80) {
-    ++i;
-    return lead;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, point = lead & 0x1F, lowest = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, point = lead & 0x0F, lowest = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, point = lead & 0x07, lowest = 0x10000;
-  } else {
-    ++i;
-    return -1;
-  }
-  if (i + length > text.size()) {
-    ++i;
-    return -1;
-  }
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) {
-      ++i;
-      return -1;
-    }
-    point = (point << 6) | (byte(i + k) & 0x3F);
-  }
-  if (point < lowest || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
-    ++i;
-    return -1;
-  }
-  i += length;
-  return point;
+  char32_t point = 0;
+  if (utf8::Decode(text, i, point)) return static_cast<long>(point);
+  ++i;
+  return -1;
 }
 
 // Characters that move the cursor, end a line, ring, erase or reorder what

@@ -17,6 +17,13 @@ const DevicePresent* Find(const std::string& device, const std::vector<DevicePre
   return found == present.end() ? nullptr : &*found;
 }
 
+// Where a port's link leads no device can be opened.
+const char* NoSerialPortText(DWORD error) {
+  return error == ERROR_CANT_RESOLVE_FILENAME ? "le lien forme une boucle" : "aucun port série à cet emplacement";
+}
+
+constexpr char kAccessRefused[] = ", accès refusé (groupe « dialout »)";
+
 // Past these, a message would outgrow the screen: the rest is counted.
 constexpr size_t kHoldersShown = 5;
 constexpr size_t kDevicesShown = 8;
@@ -81,7 +88,7 @@ std::string DevicesPresentText(const std::string& port, const std::vector<Device
   const DevicePresent* example = &devices.front();
   for (const bool adapters_only : {true, false}) {
     const auto unmapped = std::find_if(devices.begin(), devices.end(), [&](const DevicePresent& device) {
-      return device.ports.empty() && (!adapters_only || device.info.name.compare(0, 4, "ttyS") != 0);
+      return device.ports.empty() && (!adapters_only || !win32::IsUartLine(device.info.name));
     });
     if (unmapped != devices.end()) {
       example = &*unmapped;
@@ -144,18 +151,26 @@ std::string WhatIsThere(const std::string& device, const std::vector<DevicePrese
   }
   switch (error) {
     case ERROR_SUCCESS: return what;
-    case ERROR_ACCESS_DENIED: return what + ", accès refusé (groupe « dialout »)";
+    case ERROR_ACCESS_DENIED: return what + kAccessRefused;
     case ERROR_NOT_SUPPORTED: return "pas un port série";
     case ERROR_DEVICE_IN_USE: return "la console du système, que la fenêtre n'ouvre pas";
-    case ERROR_CANT_RESOLVE_FILENAME: return "le lien forme une boucle";
-    default: return "aucun port série à cet emplacement";
+    default: return NoSerialPortText(error);
   }
+}
+
+std::string LeadsNowhereText(const win32::PortMapEntryInfo& entry, const PortGiven* given) {
+  if (given != nullptr) return "gardé pour " + OutsideText(given->adapter) + ", débranché";
+  return NoSerialPortText(entry.error);
+}
+
+std::string NotOurLinkText(const win32::PortMapEntryInfo& entry) {
+  return OutsideText(entry.entry) + " n'est pas un lien de testrs232-ports";
 }
 
 std::string PortHint(unsigned number, const PortsResolved& resolved) {
   const win32::PortMapEntryInfo entry = win32::DescribePortMapEntry(number);
   if (entry.kind == win32::PortMapEntryInfo::kForeign)
-    return OutsideText(entry.entry) + " n'est pas un lien de testrs232-ports : ce port ne mène à aucun port série.";
+    return NotOurLinkText(entry) + " : ce port ne mène à aucun port série.";
   const PortGiven* given = resolved.GivenAt(number);
   std::string where = entry.kind == win32::PortMapEntryInfo::kDefault ? OutsideText(entry.device) + " (par défaut)"
                                                                       : OutsideText(entry.link);
@@ -163,16 +178,10 @@ std::string PortHint(unsigned number, const PortsResolved& resolved) {
     where += " (" + OutsideText(entry.device) + ")";
   std::string what;
   if (entry.device.empty()) {
-    if (given != nullptr) {
-      what = "gardé pour " + OutsideText(given->adapter) + ", débranché";
-    } else {
-      what = entry.error == ERROR_CANT_RESOLVE_FILENAME ? "le lien forme une boucle"
-                                                        : "aucun port série à cet emplacement";
-    }
+    what = LeadsNowhereText(entry, given);
   } else if (const DevicePresent* found = Find(entry.device, resolved.present)) {
     what = DeviceShortWhat(found->info);
-    if (!win32::CheckSerialDevice(entry.device) && GetLastError() == ERROR_ACCESS_DENIED)
-      what += ", accès refusé (groupe « dialout »)";
+    if (!win32::CheckSerialDevice(entry.device) && GetLastError() == ERROR_ACCESS_DENIED) what += kAccessRefused;
   } else {
     what = WhatIsThere(entry.device, resolved.present);
   }

@@ -11,6 +11,7 @@
 #include "win32/win32.h"
 
 struct PortsResolved;
+struct PortGiven;
 
 // The system's own words for an error, in brackets (" [...]"), or nothing.
 std::string SystemReasonText(DWORD error);
@@ -30,6 +31,15 @@ std::string DeviceLine(const DevicePresent& device);
 // What is at device, by the checks of the window's "OK" and the list:
 // "pseudo-terminal", "pas un port série", the console, ...
 std::string WhatIsThere(const std::string& device, const std::vector<DevicePresent>& present);
+
+// For a port whose link leads to no device: that it is kept for the
+// adapter given it, unplugged; else why it leads nowhere (no serial port
+// there, or a link that loops).
+std::string LeadsNowhereText(const win32::PortMapEntryInfo& entry, const PortGiven* given);
+
+// "<entry> n'est pas un lien de testrs232-ports": a name in the map's
+// folder that is not a link of ours, shown as outside text.
+std::string NotOurLinkText(const win32::PortMapEntryInfo& entry);
 
 // The tooltip of COMn in the window's list: where it leads and what is
 // there (the adapter's product, maker and kernel name, no serial port, the

@@ -26,7 +26,7 @@ std::vector<DevicePresent> SerialDevicesPresent() {
 
 bool FreePort(unsigned number) {
   return win32::DescribePortMapEntry(number).kind == win32::PortMapEntryInfo::kDefault &&
-         !win32::UartPresent("ttyS" + std::to_string(number - 1), Roots());
+         !win32::UartPresent(win32::DefaultPortLine(number), Roots());
 }
 
 // Declared for tests only, in tests/support/devices_present.h.

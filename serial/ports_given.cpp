@@ -89,7 +89,7 @@ std::vector<std::string> NamesOf(const win32::SerialDeviceInfo& info) {
   return names;
 }
 
-bool IsAdapter(const win32::SerialDeviceInfo& info) { return info.name.compare(0, 4, "ttyS") != 0; }
+bool IsAdapter(const win32::SerialDeviceInfo& info) { return !win32::IsUartLine(info.name); }
 
 // Identical adapters (no serial number, or the same one) share a by-id
 // name, which udev gives to whichever came last.

@@ -20,7 +20,7 @@ import subprocess
 import sys
 
 SYSTEM = ("app", "ui", "serial", "exchange", "ports")
-INTERFACES = ("platform/vcl/include", "platform/win32/include")
+INTERFACES = ("platform/vcl/include", "platform/win32/include", "platform/utf8/include")
 # What each folder of the system may not read.
 BELOW_THE_WINDOW = ("ui", "platform/vcl")
 REFUSED = {

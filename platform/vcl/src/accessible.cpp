@@ -2,14 +2,14 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
-#include <QAbstractButton>
 #include <QAccessibleWidget>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 
 #include "combo_widget.h"
+#include "cp1252.h"
 #include "form_widget.h"
+#include "widget_access.h"
 
 namespace vcl {
 namespace {
@@ -77,21 +77,13 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
   return nullptr;
 }
 
-QString Shown(QWidget* widget) {
-  if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
-  if (auto* group = qobject_cast<QGroupBox*>(widget)) return group->title();
-  if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
-  if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->currentText();
-  if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text();
-  return widget->windowTitle();
-}
-
 }  // namespace
 
-void NameAfter(QWidget* named, QWidget* by) {
-  if (named == nullptr || by == nullptr) return;
-  named->setAccessibleName(Shown(by));
-  if (auto* label = qobject_cast<QLabel*>(by)) label->setBuddy(named);
+void NameAfter(QWidget* named, const TControl* by) {
+  QWidget* shown = WidgetAccess::Of(by);
+  if (named == nullptr || shown == nullptr) return;
+  named->setAccessibleName(ToQString(by->GetText()));
+  if (auto* label = qobject_cast<QLabel*>(shown)) label->setBuddy(named);
 }
 
 void InstallAccessibleInterfaces() {

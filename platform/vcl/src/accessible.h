@@ -5,16 +5,17 @@
 #pragma once
 
 class QWidget;
+class TControl;
 
 namespace vcl {
 
 // Idempotent; needs the Qt application.
 void InstallAccessibleInterfaces();
 
-// `named` is named by what `by` shows (a label's or a group's caption, a
-// button's, an edit's or a combo box's text; `named` itself for its own
-// text); a label becomes its buddy, which ties the two for an assistive tool
+// `named` is named by what `by` shows (its GetText: a label's or a group's
+// caption, a button's, an edit's or a combo box's text; `named` itself for
+// its own text); a label becomes its buddy, which ties the two for an assistive tool
 // (labelled-by and label-for). Nothing visible changes.
-void NameAfter(QWidget* named, QWidget* by);
+void NameAfter(QWidget* named, const TControl* by);
 
 }  // namespace vcl

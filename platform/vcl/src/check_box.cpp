@@ -3,6 +3,7 @@
 #include <QCheckBox>
 
 #include "cp1252.h"
+#include "from_code.h"
 
 namespace {
 
@@ -63,8 +64,7 @@ TCheckBoxState TCheckBox::State() const {
 void TCheckBox::SetState(TCheckBoxState state) {
   auto* box = BoxOf(Widget());
   if (box == nullptr) return;
-  ++box->from_code;
+  const vcl::FromCode own(box->from_code);
   box->setTristate(state == cbGrayed);
   box->setCheckState(state == cbChecked ? Qt::Checked : state == cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
-  --box->from_code;
 }

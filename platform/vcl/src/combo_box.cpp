@@ -12,18 +12,11 @@
 #include "accessible.h"
 #include "combo_widget.h"
 #include "cp1252.h"
+#include "from_code.h"
 
 namespace {
 
 vcl::ComboWidget* ComboOf(QWidget* widget) { return static_cast<vcl::ComboWidget*>(widget); }
-
-struct FromCode {
-  explicit FromCode(vcl::ComboWidget* combo) : combo_(combo) { ++combo_->from_code; }
-  ~FromCode() { --combo_->from_code; }
-  FromCode(const FromCode&) = delete;
-  FromCode& operator=(const FromCode&) = delete;
-  vcl::ComboWidget* combo_;
-};
 
 // The item whose text equals `text`, ignoring case, or -1.
 int MatchingItem(const TStrings& items, const QString& text) {
@@ -103,7 +96,7 @@ TComboBox::~TComboBox() { items_.Changed = nullptr; }
 void TComboBox::Rebuild() {
   vcl::ComboWidget* combo = ComboOf(Widget());
   if (combo == nullptr) return;
-  const FromCode own(combo);
+  const vcl::FromCode own(combo->from_code);
   const QSignalBlocker blocker(combo);
   const QString text = combo->currentText();
   combo->clear();
@@ -124,7 +117,7 @@ void TComboBox::SetItemIndex(int index) {
   item_index_ = index;
   vcl::ComboWidget* combo = ComboOf(Widget());
   if (combo == nullptr) return;
-  const FromCode own(combo);
+  const vcl::FromCode own(combo->from_code);
   const QSignalBlocker blocker(combo);
   combo->setCurrentIndex(index);
   combo->setEditText(index >= 0 ? vcl::ToQString(items_[index]) : QString());
@@ -139,7 +132,7 @@ AnsiString TComboBox::Text() const {
 void TComboBox::SetText(const AnsiString& text) {
   vcl::ComboWidget* combo = ComboOf(Widget());
   if (combo == nullptr) return;
-  const FromCode own(combo);
+  const vcl::FromCode own(combo->from_code);
   const QSignalBlocker blocker(combo);
   combo->setEditText(vcl::ToQString(text));
   combo->lineEdit()->setCursorPosition(0);
@@ -163,7 +156,7 @@ void TComboBox::ShowItemHint(int index) {
   vcl::ComboWidget* combo = ComboOf(Widget());
   if (combo == nullptr || index >= combo->count()) return;
   // A change of the chosen item's data sets the text again: no event.
-  const FromCode own(combo);
+  const vcl::FromCode own(combo->from_code);
   const AnsiString hint = ItemHint(index);
   if (hint.IsEmpty()) {
     combo->setItemData(index, QVariant(), Qt::ToolTipRole);
@@ -181,6 +174,6 @@ void TComboBox::SetItemHeight(int height) {
   item_height_ = height;
   vcl::ComboWidget* combo = ComboOf(Widget());
   if (combo == nullptr) return;
-  const FromCode own(combo);
+  const vcl::FromCode own(combo->from_code);
   for (int i = 0; i < combo->count(); ++i) combo->setItemData(i, QSize(0, item_height_), Qt::SizeHintRole);
 }

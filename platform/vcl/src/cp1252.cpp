@@ -4,6 +4,7 @@
 
 #include "vcl/ansi_string.h"
 #include "vcl/encoding_error.h"
+#include "utf8/utf8.h"
 #include "vcl/number_text.h"
 
 namespace vcl {
@@ -32,68 +33,16 @@ int UnicodeToCp1252(char32_t code_point) {
   return -1;
 }
 
-std::string EncodeUtf8(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
-// Decodes one well-formed UTF-8 sequence at `i`, advancing it; false for an
-// overlong form, a surrogate, a value past U+10FFFF or a cut sequence.
-bool DecodeUtf8(const std::string& s, std::size_t& i, char32_t& out) {
-  const auto lead = static_cast<unsigned char>(s[i]);
-  int extra;
-  char32_t value;
-  char32_t least;
-  if (lead < 0x80) {
-    out = lead;
-    ++i;
-    return true;
-  } else if ((lead & 0xE0) == 0xC0) {
-    extra = 1, value = lead & 0x1F, least = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2, value = lead & 0x0F, least = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3, value = lead & 0x07, least = 0x10000;
-  } else {
-    return false;
-  }
-  if (i + extra >= s.size()) return false;
-  for (int k = 1; k <= extra; ++k) {
-    const auto next = static_cast<unsigned char>(s[i + k]);
-    if ((next & 0xC0) != 0x80) return false;
-    value = (value << 6) | (next & 0x3F);
-  }
-  if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
-  out = value;
-  i += extra + 1;
-  return true;
-}
-
 // The refusal that names the first character that does not fit.
 [[noreturn]] void ThrowUnencodable(char32_t code_point, int position) {
   throw EEncodingError(
       "Character " + IntToStr(position) + " (U+" + IntToHex(code_point, 4) + ") has no code page 1252 byte", position,
-      EncodeUtf8(code_point));
+      utf8::Encode(code_point));
 }
 
 // Text that is not well-formed Unicode (invalid UTF-8, a lone surrogate).
 [[noreturn]] void ThrowMalformed(const char* what, int position) {
-  throw EEncodingError(AnsiString(what) + " at character " + IntToStr(position), position, EncodeUtf8(0xFFFD));
+  throw EEncodingError(AnsiString(what) + " at character " + IntToStr(position), position, utf8::Encode(0xFFFD));
 }
 
 void AppendStrict(std::string& bytes, char32_t code_point, int position) {
@@ -132,30 +81,30 @@ AnsiString FromQString(const QString& text) {
 
 }  // namespace vcl
 
-AnsiString AnsiString::FromUtf8(const std::string& utf8) {
+AnsiString AnsiString::FromUtf8(const std::string& text) {
   std::string bytes;
-  bytes.reserve(utf8.size());
+  bytes.reserve(text.size());
   int position = 0;
-  for (std::size_t i = 0; i < utf8.size();) {
+  for (std::size_t i = 0; i < text.size();) {
     ++position;
     char32_t code_point;
-    if (!vcl::DecodeUtf8(utf8, i, code_point)) vcl::ThrowMalformed("Text is not UTF-8", position);
+    if (!utf8::Decode(text, i, code_point)) vcl::ThrowMalformed("Text is not UTF-8", position);
     vcl::AppendStrict(bytes, code_point, position);
   }
   return AnsiString(std::move(bytes));
 }
 
-AnsiString AnsiString::FromUtf8Lossy(const std::string& utf8) {
+AnsiString AnsiString::FromUtf8Lossy(const std::string& text) {
   std::string bytes;
-  bytes.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size();) {
+  bytes.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
     char32_t code_point;
-    if (!vcl::DecodeUtf8(utf8, i, code_point)) {
+    if (!utf8::Decode(text, i, code_point)) {
       // One '?' for a broken sequence: its lead and what continues it, or
       // one stray byte.
-      const bool lead = static_cast<unsigned char>(utf8[i]) >= 0xC0;
+      const bool lead = static_cast<unsigned char>(text[i]) >= 0xC0;
       ++i;
-      while (lead && i < utf8.size() && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) ++i;
+      while (lead && i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
       bytes += '?';
       continue;
     }
@@ -168,13 +117,13 @@ AnsiString AnsiString::FromUtf8Lossy(const std::string& utf8) {
 std::string AnsiString::ToUtf8() const {
   std::string out;
   out.reserve(bytes_.size());
-  for (char byte : bytes_) out += vcl::EncodeUtf8(vcl::Cp1252ToUnicode(static_cast<unsigned char>(byte)));
+  for (char byte : bytes_) out += utf8::Encode(vcl::Cp1252ToUnicode(static_cast<unsigned char>(byte)));
   return out;
 }
 
 char32_t EEncodingError::CodePoint() const {
   std::size_t i = 0;
   char32_t code_point = 0xFFFD;
-  if (Character.empty() || !vcl::DecodeUtf8(Character, i, code_point)) return 0xFFFD;
+  if (Character.empty() || !utf8::Decode(Character, i, code_point)) return 0xFFFD;
   return code_point;
 }

@@ -114,7 +114,7 @@ class Loader {
     for (const Naming& naming : namings_) {
       const auto by = by_name.find(naming.by);
       if (by == by_name.end()) Fail(naming.line, "LabelledBy names no control " + naming.by);
-      NameAfter(WidgetAccess::Of(naming.named), WidgetAccess::Of(by->second));
+      NameAfter(WidgetAccess::Of(naming.named), by->second);
     }
     ArrangeTabOrder();
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cp1252.h"
+#include "from_code.h"
 
 namespace {
 
@@ -86,16 +87,6 @@ struct TRadioGroup::Selection {
   int from_code = 0;
 };
 
-namespace {
-struct FromCode {
-  explicit FromCode(int& depth) : depth_(depth) { ++depth_; }
-  ~FromCode() { --depth_; }
-  FromCode(const FromCode&) = delete;
-  FromCode& operator=(const FromCode&) = delete;
-  int& depth_;
-};
-}  // namespace
-
 TRadioGroup::TRadioGroup(TComponent* Owner) : TControl(Owner, new RadioGroupBox), selection_(new Selection) {
   RadioGroupBox* box = BoxOf(Widget());
   selection_->group = new QButtonGroup(box);
@@ -136,7 +127,7 @@ int TRadioGroup::ItemIndex() const {
 
 void TRadioGroup::SetItemIndex(int index) {
   if (index < 0 || index >= items_.Count()) index = -1;
-  const FromCode own(selection_->from_code);
+  const vcl::FromCode own(selection_->from_code);
   selection_->selected = index;
   QButtonGroup* group = selection_->group;
   if (group == nullptr) return;
@@ -166,7 +157,7 @@ std::vector<QWidget*> TRadioGroup::FocusWidgets() const {
 void TRadioGroup::Rebuild() {
   RadioGroupBox* box = BoxOf(Widget());
   if (box == nullptr || !selection_->group) return;
-  const FromCode own(selection_->from_code);
+  const vcl::FromCode own(selection_->from_code);
   const int keep = selection_->selected < items_.Count() ? selection_->selected : -1;
   for (QPointer<QRadioButton>& button : box->buttons) delete button.data();
   box->buttons.clear();

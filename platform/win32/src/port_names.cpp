@@ -30,7 +30,11 @@ std::string ConfigHome() {
 
 std::string PortName(unsigned number) { return "COM" + std::to_string(number); }
 
-std::string DefaultPortDevice(unsigned number) { return "/dev/ttyS" + std::to_string(number - 1); }
+std::string DefaultPortLine(unsigned number) { return "ttyS" + std::to_string(number - 1); }
+
+std::string DefaultPortDevice(unsigned number) { return "/dev/" + DefaultPortLine(number); }
+
+bool IsUartLine(const std::string& name) { return name.compare(0, 4, "ttyS") == 0; }
 
 std::optional<unsigned> PortNumber(const char* name) {
   if (name == nullptr) return std::nullopt;

@@ -122,7 +122,7 @@ std::vector<SerialDeviceInfo> ListSerialDevices(const DeviceRoots& roots) {
     const std::string device_dir = CanonicalPath(entry + "/device");
     if (device_dir.empty()) continue;  // virtual: consoles, pseudo-terminals
     if (std::find(consoles.begin(), consoles.end(), name) != consoles.end()) continue;
-    if (name.compare(0, 4, "ttyS") == 0 && UartAbsent(entry)) continue;
+    if (IsUartLine(name) && UartAbsent(entry)) continue;
     SerialDeviceInfo info;
     info.name = name;
     info.device = roots.dev + "/" + name;

@@ -32,9 +32,10 @@
 //   DescribePortMapFolder whether the port map's folder can be read
 //   OtherPortMapEntries   what else is in the port map's folder
 //   MappedPorts           every COMn that the port map holds a link for
-//   PortName, PortNumber, DefaultPortDevice
+//   PortName, PortNumber, DefaultPortDevice, DefaultPortLine
 //                         "COMn" for n and back, and the device it is
 //                         without a link
+//   IsUartLine            whether a tty name is the kernel's UART line
 //   SetProgramName        the name of the program, for its port map's folder
 //   FindDeviceGroup       the group a device belongs to, for this account
 //                         and for this session
@@ -453,6 +454,11 @@ std::string PortName(unsigned number);
 std::optional<unsigned> PortNumber(const char* name);
 // DefaultPortDevice: the device COMn is without a link, /dev/ttyS<n-1>.
 std::string DefaultPortDevice(unsigned number);
+// DefaultPortLine: that device's tty name, ttyS<n-1>.
+std::string DefaultPortLine(unsigned number);
+// IsUartLine: whether a tty name ("ttyS0") is one of the kernel's UART
+//   lines, which a UART may or may not be behind; never an adapter's.
+bool IsUartLine(const std::string& name);
 // SetProgramName
 //   The program's name, which the layer uses where the platform would use
 //   the product's: the port map's folder ($XDG_CONFIG_HOME/<name>/ports)
