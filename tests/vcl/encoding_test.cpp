@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-
 #include "tests/support/operator.h"
 #include "tests/vcl/form_fixture.h"
 
