@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "serial/program_name.h"
+#include "tests/support/program_run.h"
 
 namespace exchange_bench {
 namespace {
@@ -40,13 +41,6 @@ std::vector<std::string> Words(std::string text) {
   std::vector<std::string> words;
   for (std::string word; in >> word;) words.push_back(word);
   return words;
-}
-
-std::string ReadLine(const std::string& path) {
-  std::ifstream file(path);
-  std::string line;
-  std::getline(file, line);
-  return line;
 }
 
 std::string Resolved(const std::string& path) {
@@ -95,7 +89,7 @@ std::string Describe(const std::string& given) {
       if (!info.serial.empty()) line += ", serial " + info.serial;
     } else {
       const std::string tty = "/sys/class/tty/" + name;
-      line += ", " + UartName(ReadLine(tty + "/type")) + " UART at " + ReadLine(tty + "/port") + " on " + info.bus;
+      line += ", " + UartName(FirstLine(tty + "/type")) + " UART at " + FirstLine(tty + "/port") + " on " + info.bus;
     }
     return line;
   }

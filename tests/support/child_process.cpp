@@ -26,10 +26,12 @@ int RunInChild(const std::function<int()>& body) {
   return WaitFor(pid);
 }
 
+bool BecomeNobody(gid_t gid) { return setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(kNobody) == 0; }
+
 int RunAsNobody(const std::function<int()>& body, const std::function<bool()>& as_root) {
   return RunInChild([&] {
     if (as_root && !as_root()) return kCannotDropPrivileges;
-    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) return kCannotDropPrivileges;
+    if (!BecomeNobody()) return kCannotDropPrivileges;
     return body();
   });
 }

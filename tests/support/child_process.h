@@ -11,6 +11,10 @@ constexpr uid_t kNobody = 65534;
 // What RunAsNobody returns when the process cannot become nobody.
 constexpr int kCannotDropPrivileges = 250;
 
+// Leaves every supplementary group and becomes nobody, in group gid;
+// false when it cannot (not root).
+bool BecomeNobody(gid_t gid = kNobody);
+
 // Runs body in a forked child and returns its result (0-255), or -1 when
 // the child did not end normally.
 int RunInChild(const std::function<int()>& body);

@@ -87,7 +87,7 @@ TEST_P(OtherHolderTest, OkDoesNotWaitForIt) {
   PtyPort com1(ports, 1);
   HoldingChild holder([&] {
     HoldAs(row.program, HoldBy::kFlock, com1);
-    if (row.as_nobody && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(1);
+    if (row.as_nobody && !BecomeNobody()) _exit(1);
     alarm(2);
   });
   int ticks = 0;

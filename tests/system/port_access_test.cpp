@@ -27,14 +27,14 @@ struct SessionGroups {
 
 void PrintTo(const SessionGroups& row, std::ostream* out) { *out << row.name; }
 
-struct BecomeNobody {
-  BecomeNobody() {
+struct NobodyInTheSessionGroup {
+  NobodyInTheSessionGroup() {
     const char* session = std::getenv("TESTRS232_SESSION_GID");
     if (session == nullptr) return;
     const gid_t gid = static_cast<gid_t>(std::strtoul(session, nullptr, 10));
-    if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(kNobody) != 0) _exit(3);
+    if (!BecomeNobody(gid)) _exit(kCannotDropPrivileges);
   }
-} become_nobody;
+} nobody_in_the_session_group;
 
 class AccessTest : public WindowTest, public ::testing::WithParamInterface<SessionGroups> {};
 

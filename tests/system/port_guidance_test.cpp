@@ -46,7 +46,7 @@ TEST_P(BusyPortTest, TheMessageNamesTheHolderAndItsPid) {
   if (h.as_nobody && geteuid() != 0) GTEST_SKIP() << "needs root to hold a port as nobody";
   HoldingChild holder([&] {
     HoldAs(h.program, h.way, *com1);
-    if (h.as_nobody && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(1);
+    if (h.as_nobody && !BecomeNobody()) _exit(1);
   });
   const std::string message = OpenRefused();
   EXPECT_NE(message.find("déjà utilisé"), std::string::npos) << message;
@@ -100,7 +100,7 @@ TEST_F(WindowTest, ManyHoldersAreCountedPastAFew) {
 struct DropPrivileges {
   DropPrivileges() {
     if (std::getenv("TESTRS232_HELD_DEVICE") == nullptr) return;
-    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(3);
+    if (!BecomeNobody()) _exit(kCannotDropPrivileges);
   }
 } drop_privileges;
 

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <ostream>
 
+#include "tests/support/child_process.h"
 #include "tests/system/window_fixture.h"
 
 namespace {
@@ -222,26 +223,14 @@ TEST_F(PortInitialisationTest, TheSystemsSerialConsoleIsRefusedWithItsOwnReason)
 // Another program holds the port with flock; once it lets go, "OK" opens.
 TEST_F(PortInitialisationTest, BusyPortIsReportedThenOpensWhenReleased) {
   PtyPort com1(ports, 1);
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t holder = fork();
-  if (holder == 0) {
-    const int fd = open(com1.Device().c_str(), O_RDWR | O_NOCTTY);
-    if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
-    if (write(ready[1], "x", 1) != 1) _exit(1);
-    pause();
-    _exit(0);
+  {
+    const HoldingChild holder([&] {
+      const int fd = open(com1.Device().c_str(), O_RDWR | O_NOCTTY);
+      if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
+    });
+    const std::string message = OpenRefused();
+    EXPECT_NE(message.find("déjà utilisé"), std::string::npos) << message;
   }
-  char c;
-  ASSERT_EQ(read(ready[0], &c, 1), 1);
-
-  const std::string message = OpenRefused();
-  EXPECT_NE(message.find("déjà utilisé"), std::string::npos) << message;
-
-  kill(holder, SIGKILL);
-  waitpid(holder, nullptr, 0);
-  close(ready[0]);
-  close(ready[1]);
   Click(form->OK_init);
   EXPECT_NE(form->State.line.Port_com(), nullptr);
   ExpectInitialised(true);
@@ -264,7 +253,7 @@ TEST_F(PortInitialisationTest, RefusedSettingsAreReportedAndThePortIsReleased) {
 struct DropPrivileges {
   DropPrivileges() {
     if (std::getenv("TESTRS232_AS_NOBODY") == nullptr) return;
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+    if (!BecomeNobody()) _exit(kCannotDropPrivileges);
   }
 } drop_privileges;
 

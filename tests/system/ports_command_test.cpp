@@ -15,69 +15,23 @@
 #include <string>
 
 #include "tests/support/child_process.h"
+#include "tests/support/program_run.h"
 #include "tests/system/window_fixture.h"
 
 namespace {
 
-struct CommandRun {
-  int status = -1;
-  std::string out, err;
-};
+using CommandRun = ProgramRun;
 
 // The command run; a test that runs it as another user gives a copy that
 // user may run (the build tree may be in a folder only we can enter).
 std::string ports_binary = TESTRS232_PORTS_BINARY;
 
 // Starts the command; Finish collects what it said.
-struct Started {
-  pid_t pid = -1;
-  int out = -1, err = -1;
-};
-
-Started StartPorts(const std::vector<std::string>& arguments, const std::string& directory = ".") {
-  int out[2], err[2];
-  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return {};
-  const pid_t child = fork();
-  if (child == 0) {
-    if (chdir(directory.c_str()) != 0) _exit(126);
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    std::vector<char*> argv{const_cast<char*>(ports_binary.c_str())};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  close(err[1]);
-  return {child, out[0], err[0]};
+StartedProgram StartPorts(const std::vector<std::string>& arguments, const std::string& directory = ".") {
+  return StartProgram(ports_binary, arguments, directory);
 }
 
-CommandRun Finish(const Started& started) {
-  const pid_t child = started.pid;
-  CommandRun run;
-  pollfd fds[2] = {{started.out, POLLIN, 0}, {started.err, POLLIN, 0}};
-  std::string* texts[2] = {&run.out, &run.err};
-  for (int open = 2; open > 0;) {  // until both ends are closed
-    if (poll(fds, 2, 10000) <= 0) break;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      char buffer[4096];
-      const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
-      if (got > 0) {
-        texts[i]->append(buffer, static_cast<size_t>(got));
-      } else {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open;
-      }
-    }
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+CommandRun Finish(const StartedProgram& started) { return FinishProgram(started); }
 
 CommandRun RunPorts(const std::vector<std::string>& arguments, const std::string& directory = ".") {
   return Finish(StartPorts(arguments, directory));
@@ -292,9 +246,9 @@ TEST_F(PortsCommandTest, ADozenRunsAtOnceEndInOneLinkAndTheOthersSaySo) {
   const int turn = open(win32::PortMapFolder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(turn, 0);
   ASSERT_EQ(flock(turn, LOCK_EX), 0);
-  std::vector<Started> runs;
+  std::vector<StartedProgram> runs;
   for (const std::string& device : devices) runs.push_back(StartPorts({"COM2", device}));
-  for (const Started& run : runs) {
+  for (const StartedProgram& run : runs) {
     for (int tries = 0; !WaitsForItsTurn(run.pid) && tries < 4000; ++tries) usleep(1000);
     EXPECT_TRUE(WaitsForItsTurn(run.pid)) << "run " << run.pid << " never came to write";
   }

@@ -1,18 +1,12 @@
-// For any bytes waiting at the far end, the reception shows exactly what
-// the rules give: the count of bytes taken, the text up to the first NUL in
-// code page 1252, and what was not taken comes at the next reception.
+// For any bytes waiting at the far end, the receptions that follow take
+// them all, in order, none twice, at most 100 at a time; each shows its
+// count and its frame as code page 1252 text (up to a NUL: a C string).
 #include <random>
 
 #include "tests/system/window_fixture.h"
 
 namespace {
 class ReceivePropertyTest : public OpenPortTest, public ::testing::WithParamInterface<unsigned> {};
-
-// What the window must show for the bytes that one reception took.
-std::pair<std::string, std::string> Expected(const std::string& taken) {
-  if (taken.empty()) return {"Pas de donnée reçue avant fin time out!!", "0"};
-  return {AnsiString(taken.c_str()).ToUtf8(), std::to_string(taken.size())};
-}
 
 TEST_P(ReceivePropertyTest, ShowsWhatTheRulesGive) {
   std::mt19937 random(GetParam());
@@ -28,15 +22,19 @@ TEST_P(ReceivePropertyTest, ShowsWhatTheRulesGive) {
   }
   com1->Send(waiting);
 
-  std::string rest = waiting;
-  do {
-    const std::string taken = rest.substr(0, 100);
-    rest = rest.substr(taken.size());
+  std::string taken;
+  for (size_t round = 0; round <= length / 100; ++round) {
+    SCOPED_TRACE("seed " + std::to_string(GetParam()) + ", " + std::to_string(length) + " bytes, reception " +
+                 std::to_string(round + 1));
     as_operator::Click(form->Recepteur);
-    const auto [text, count] = Expected(taken);
-    EXPECT_EQ(Text(form->Chaine_recue), text) << "seed " << GetParam() << ", " << length << " bytes";
-    EXPECT_EQ(Text(form->Nbre_car_lus), count);
-  } while (!rest.empty());
+    const size_t count = std::stoul(Text(form->Nbre_car_lus));
+    EXPECT_EQ(count, std::min<size_t>(length - taken.size(), 100));
+    const std::string frame(reinterpret_cast<const char*>(form->State.line.Trame_recue()), count);
+    taken += frame;
+    EXPECT_EQ(Text(form->Chaine_recue),
+              count == 0 ? "Pas de donnée reçue avant fin time out!!" : AnsiString(frame.c_str()).ToUtf8());
+  }
+  EXPECT_EQ(taken, waiting) << "the bytes waiting, each taken once, in order";
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ReceivePropertyTest, ::testing::Range(1u, 13u),

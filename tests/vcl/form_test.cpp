@@ -115,7 +115,9 @@ TEST_F(Form, TheDefaultMessageIsAModalBoxTitledWithTheMainWindowsCaption) {
 TEST(Run, ReturnsAtOnceWithoutAForm) {
   Application->Initialize();
   Application->Run();
-  SUCCEED();
+  EXPECT_EQ(Application->MainForm(), nullptr);
+  for (const QWidget* window : QApplication::topLevelWidgets())
+    EXPECT_FALSE(window->isVisible()) << "Run showed a window";
 }
 
 TEST(Run, ShowsTheMainWindowUntilItIsClosedThenDestroysTheForms) {

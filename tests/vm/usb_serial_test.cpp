@@ -39,6 +39,7 @@
 #include "serial/program_name.h"
 #include "serial/ports_found.h"
 #include "serial/replugged_port.h"
+#include "tests/support/program_run.h"
 #include "tests/vm/guest/host.h"
 
 namespace {
@@ -300,33 +301,12 @@ TEST_P(UsbAdapterTest, ListedOpenedUsedUnpluggedDuringAReadAndPluggedBack) {
 // right to a port of its own.
 struct PortsRun {
   int status = -1;
-  std::string out;
+  std::string out;  // what it said, errors after the rest
 };
 
 PortsRun RunPorts(const std::vector<std::string>& arguments) {
-  int pipe_ends[2];
-  if (pipe(pipe_ends) != 0) return {};
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(pipe_ends[1], 1);
-    dup2(pipe_ends[1], 2);
-    close(pipe_ends[0]);
-    std::vector<char*> argv{const_cast<char*>("/bin/testrs232-ports")};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(pipe_ends[1]);
-  PortsRun run;
-  char buffer[4096];
-  for (ssize_t got; (got = read(pipe_ends[0], buffer, sizeof buffer)) > 0;)
-    run.out.append(buffer, static_cast<size_t>(got));
-  close(pipe_ends[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  const ProgramRun run = RunProgram("/bin/testrs232-ports", arguments);
+  return {run.status, run.out + run.err};
 }
 
 std::string MapLink(unsigned number) {
@@ -554,13 +534,6 @@ INSTANTIATE_TEST_SUITE_P(
 // of its own, so the gain on a frame's end is not measured here: only that
 // the driver is asked, and that what was there comes back at the close and
 // at the end of a process that still held the port.
-std::string ReadLine(const std::string& path) {
-  std::ifstream file(path);
-  std::string line;
-  std::getline(file, line);
-  return line;
-}
-
 TEST(LowLatencyOnFtdi, TheLatencyTimerIsOneWhileOpenAndAsItWasOnceClosed) {
   setenv("XDG_CONFIG_HOME", "/tmp/config", 1);
   const std::unique_ptr<win32::SerialDeviceInfo> ftdi = WaitForDevice("TR232F1", true);
@@ -568,28 +541,28 @@ TEST(LowLatencyOnFtdi, TheLatencyTimerIsOneWhileOpenAndAsItWasOnceClosed) {
   const std::string timer = "/sys/class/tty/" + ftdi->name + "/device/latency_timer";
   // ftdi_sio reads the chip's own value at the probe (QEMU's says 0, a real
   // FT232R 16); one the operator set is what must come back.
-  const std::string found_there = ReadLine(timer);
+  const std::string found_there = FirstLine(timer);
   WriteText(timer, "10");
-  ASSERT_EQ(ReadLine(timer), "10");
+  ASSERT_EQ(FirstLine(timer), "10");
   ASSERT_TRUE(win32::MapPort(1, ftdi->device));
 
   HANDLE port = OpenPort("COM1");
   ASSERT_NE(port, INVALID_HANDLE_VALUE) << GetLastError();
-  EXPECT_EQ(ReadLine(timer), "1");
+  EXPECT_EQ(FirstLine(timer), "1");
   EXPECT_TRUE(CloseHandle(port));
-  EXPECT_EQ(ReadLine(timer), "10");
+  EXPECT_EQ(FirstLine(timer), "10");
 
   // A process that ends holding the port.
   const pid_t child = fork();
   if (child == 0) {
     const bool opened = OpenPort("COM1") != INVALID_HANDLE_VALUE;
-    const bool low = ReadLine(timer) == "1";
+    const bool low = FirstLine(timer) == "1";
     std::exit(opened && low ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child did not hold it at 1 ms";
-  EXPECT_EQ(ReadLine(timer), "10");
+  EXPECT_EQ(FirstLine(timer), "10");
 
   WriteText(timer, found_there);
   win32::UnmapPort(1);

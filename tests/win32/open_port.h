@@ -1,17 +1,28 @@
-// Opening a port the way the system does.
+// Opening a port the way the system does, in this layer's own terms: its
+// tests need nothing above it. The exchange suite holds the two equal
+// (tests/exchange/session_cases.cpp).
 #pragma once
 
 #include <string>
 
-#include "serial/line_block.h"
 #include "win32/win32.h"
 
-inline HANDLE OpenPort(const char* name) { return OpenLine(name); }
+// Read and write, for this program alone, synchronous.
+inline HANDLE OpenPort(const char* name) {
+  return CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+}
 
-// A block as the window builds it, with no flow control of its table.
+// A block as the window builds it, with no flow control of its table: the
+// port's defaults, the line, binary mode, CR as the event character.
 inline DCB WindowDcb(DWORD baud = CBR_9600, BYTE parity = NOPARITY, BYTE data = 8, BYTE stop = ONESTOPBIT) {
   DCB dcb{};
-  FillLineBlock(dcb, "COM1", baud, parity, data, stop);
+  BuildCommDCBA("COM1", &dcb);
+  dcb.BaudRate = baud;
+  dcb.Parity = parity;
+  dcb.ByteSize = data;
+  dcb.StopBits = stop;
+  dcb.fBinary = 1;
+  dcb.EvtChar = '\r';
   return dcb;
 }
 

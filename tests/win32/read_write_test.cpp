@@ -79,90 +79,69 @@ class ReadWrite : public testing::Test {
   std::thread far_end;
 };
 
-TEST_F(ReadWrite, TotalConstantEndsAReadWithNothing) {
-  SetTimeouts(0, 0, 60);
-  const Read read = ReadUpTo(100);
-  EXPECT_TRUE(read.ok);
-  EXPECT_EQ(read.bytes, "");
-  EXPECT_GE(read.took, milliseconds(50));
-  EXPECT_LT(read.took, kLong);
+// One read under a set of time-outs: what waits at the port before it, what
+// the far end sends while it waits, and what it must return how soon.
+struct TimeoutRow {
+  const char* name;
+  DWORD interval, multiplier, constant;
+  std::string before;  // waiting at the port when the read starts
+  int later_ms;        // then the far end sends later, one byte each 20 ms if paced
+  std::string later;
+  bool paced;
+  DWORD count;  // asked
+  std::string expected;
+  int at_least_ms;  // the read lasts at least this; never kLong
+  const char* why;
+};
+void PrintTo(const TimeoutRow& row, std::ostream* out) { *out << row.name; }
+
+class ReadTimeouts : public ReadWrite, public testing::WithParamInterface<TimeoutRow> {};
+
+TEST_P(ReadTimeouts, EndTheReadAsTheRulesSay) {
+  const TimeoutRow& row = GetParam();
+  SetTimeouts(row.interval, row.multiplier, row.constant);
+  if (!row.before.empty()) {
+    pty.Send(row.before);
+    WaitUntilArrived();
+  }
+  if (!row.later.empty()) {
+    Later(milliseconds(row.later_ms), [this, row] {
+      if (!row.paced) return pty.Send(row.later);
+      for (char c : row.later) {
+        pty.Send(std::string(1, c));
+        std::this_thread::sleep_for(milliseconds(20));
+      }
+    });
+  }
+  const Read read = ReadUpTo(row.count);
+  EXPECT_TRUE(read.ok) << read.error;
+  EXPECT_EQ(read.bytes, row.expected) << row.why;
+  EXPECT_GE(read.took, milliseconds(row.at_least_ms)) << row.why;
+  EXPECT_LT(read.took, kLong) << row.why;
 }
 
-TEST_F(ReadWrite, TotalConstantEndsAReadWithWhatCame) {
-  SetTimeouts(65535, 0, 150);
-  pty.Send("ABC\r");
-  const Read read = ReadUpTo(100);
-  EXPECT_TRUE(read.ok);
-  EXPECT_EQ(read.bytes, "ABC\r") << "a CR is data, it ends nothing";
-  EXPECT_GE(read.took, milliseconds(140)) << "the read lasts its total time-out";
-}
-
-TEST_F(ReadWrite, TotalMultiplierCountsPerByteAsked) {
-  SetTimeouts(0, 10, 0);
-  const Read read = ReadUpTo(8);
-  EXPECT_TRUE(read.ok);
-  EXPECT_GE(read.took, milliseconds(70));
-  EXPECT_LT(read.took, kLong);
-}
-
-TEST_F(ReadWrite, IntervalCountsOnlyOnceAByteCame) {
-  SetTimeouts(30, 0, 0);
-  Later(milliseconds(150), [this] { pty.Send("AB"); });
-  const Read read = ReadUpTo(10);
-  EXPECT_TRUE(read.ok);
-  EXPECT_EQ(read.bytes, "AB");
-  EXPECT_GE(read.took, milliseconds(140)) << "no interval before the first byte";
-  EXPECT_LT(read.took, kLong) << "the interval after the last byte ended it";
-}
-
-TEST_F(ReadWrite, IntervalDoesNotCutAStreamOfBytes) {
-  SetTimeouts(1000, 0, 0);
-  Later(milliseconds(0), [this] {
-    for (char c : std::string("12345")) {
-      pty.Send(std::string(1, c));
-      std::this_thread::sleep_for(milliseconds(20));
-    }
-  });
-  const Read read = ReadUpTo(5);
-  EXPECT_EQ(read.bytes, "12345");
-}
-
-TEST_F(ReadWrite, MaxdwordIntervalAloneReturnsAtOnceWithWhatIsWaiting) {
-  SetTimeouts(MAXDWORD, 0, 0);
-  const Read nothing = ReadUpTo(10);
-  EXPECT_TRUE(nothing.ok);
-  EXPECT_EQ(nothing.bytes, "");
-  EXPECT_LT(nothing.took, kLong);
-
-  pty.Send("XY");
-  WaitUntilArrived();
-  const Read waiting = ReadUpTo(10);
-  EXPECT_TRUE(waiting.ok);
-  EXPECT_EQ(waiting.bytes, "XY");
-}
-
-TEST_F(ReadWrite, MaxdwordMaxdwordConstantWaitsForTheFirstByteOnly) {
-  SetTimeouts(MAXDWORD, MAXDWORD, 60);
-  const Read nothing = ReadUpTo(10);
-  EXPECT_TRUE(nothing.ok);
-  EXPECT_EQ(nothing.bytes, "");
-  EXPECT_GE(nothing.took, milliseconds(50));
-
-  SetTimeouts(MAXDWORD, MAXDWORD, 10000);
-  Later(milliseconds(100), [this] { pty.Send("Q"); });
-  const Read one = ReadUpTo(10);
-  EXPECT_TRUE(one.ok);
-  EXPECT_EQ(one.bytes, "Q");
-  EXPECT_LT(one.took, kLong) << "returns as soon as a byte is there";
-}
-
-TEST_F(ReadWrite, NoTotalLimitReturnsWhenAllBytesAreIn) {
-  SetTimeouts(0, 0, 0);
-  Later(milliseconds(50), [this] { pty.Send("hello"); });
-  const Read read = ReadUpTo(5);
-  EXPECT_TRUE(read.ok);
-  EXPECT_EQ(read.bytes, "hello");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ReadTimeouts,
+    testing::Values(
+        TimeoutRow{"TotalConstantEndsAReadWithNothing", 0, 0, 60, "", 0, "", false, 100, "", 50, "the total elapsed"},
+        TimeoutRow{"TotalConstantEndsAReadWithWhatCame", 65535, 0, 150, "ABC\r", 0, "", false, 100, "ABC\r", 140,
+                   "a CR is data, it ends nothing; the read lasts its total time-out"},
+        TimeoutRow{"TotalMultiplierCountsPerByteAsked", 0, 10, 0, "", 0, "", false, 8, "", 70, "8 bytes x 10 ms"},
+        TimeoutRow{"IntervalCountsOnlyOnceAByteCame", 30, 0, 0, "", 150, "AB", false, 10, "AB", 140,
+                   "no interval before the first byte; the one after the last ends it"},
+        TimeoutRow{"IntervalDoesNotCutAStreamOfBytes", 1000, 0, 0, "", 0, "12345", true, 5, "12345", 0,
+                   "bytes 20 ms apart under a 1 s interval"},
+        TimeoutRow{"MaxdwordIntervalAloneReturnsAtOnceWithNothing", MAXDWORD, 0, 0, "", 0, "", false, 10, "", 0,
+                   "nothing waiting"},
+        TimeoutRow{"MaxdwordIntervalAloneReturnsAtOnceWithWhatIsWaiting", MAXDWORD, 0, 0, "XY", 0, "", false, 10, "XY",
+                   0, "what waits"},
+        TimeoutRow{"MaxdwordMaxdwordConstantEndsWithNothingAtTheConstant", MAXDWORD, MAXDWORD, 60, "", 0, "", false, 10,
+                   "", 50, "no byte within the constant"},
+        TimeoutRow{"MaxdwordMaxdwordConstantWaitsForTheFirstByteOnly", MAXDWORD, MAXDWORD, 10000, "", 100, "Q", false,
+                   10, "Q", 90, "returns as soon as a byte is there"},
+        TimeoutRow{"NoTotalLimitReturnsWhenAllBytesAreIn", 0, 0, 0, "", 50, "hello", false, 5, "hello", 40,
+                   "all five asked"}),
+    [](const testing::TestParamInfo<TimeoutRow>& info) { return std::string(info.param.name); });
 
 TEST_F(ReadWrite, WaitingBytesBeyondTheCountStayQueued) {
   std::string sent;
