@@ -4,6 +4,7 @@
 #include "serial/port.h"
 #include "serial/port_reopen.h"
 #include "ui/TestRS.h"
+#include "ui/spoken_results.h"
 #include "ui/window_state.h"
 
 namespace {
@@ -36,7 +37,10 @@ void SendFrame(TTestRS232& form) {
   const std::string Chaine_emise = bytes + kEndOfFrame;
   const DWORD length = static_cast<DWORD>(Chaine_emise.size());
 
-  if (State.Port_com == nullptr) return;  // no port held: nothing to send on
+  if (State.Port_com == nullptr) {  // no port held: nothing to send on
+    form.Announce(NothingSentWords());
+    return;
+  }
   ReopenIfReplugged(form);
 
   COMMTIMEOUTS timeouts = {};
@@ -55,6 +59,8 @@ void SendFrame(TTestRS232& form) {
   } else if (written < length) {
     Application->ShowMessage(
         SendCutShortMessage(State.Nom_port.c_str(), State.Port_com, written, length, kSendBoundMs));
+  } else {
+    form.Announce(FrameSentWords(text));
   }
 }
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "appearance.h"
 #include "guard.h"
+#include "handler_hold.h"
 #include "vcl/form.h"
 
 namespace {
@@ -104,6 +105,6 @@ void TControl::Repaint() {
 }
 
 void TControl::Dispatch(const TNotifyEvent& Handler) {
-  if (!Handler) return;
+  if (!Handler || vcl::HandlersHeld()) return;
   vcl::RunGuarded([&] { Handler(this); });
 }

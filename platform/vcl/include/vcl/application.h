@@ -43,6 +43,12 @@ class TApplication : public TComponent {
   // again, so that no other handler runs inside the one that waits.
   void ProcessMessages();
 
+  // Runs a call that blocks (a read on a port) and returns when it has; the
+  // window repaints and answers assistive tools meanwhile, while the
+  // operator's input waits as in ProcessMessages and no handler runs. An
+  // exception of the call goes on to the caller.
+  void WaitFor(const std::function<void()>& call);
+
   void ShowException(const Exception& E);
 
   // The one way a message reaches the operator: a modal box by default.
