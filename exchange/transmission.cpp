@@ -37,10 +37,7 @@ void SendFrame(TTestRS232& form) {
   const std::string Chaine_emise = bytes + kEndOfFrame;
   const DWORD length = static_cast<DWORD>(Chaine_emise.size());
 
-  if (State.Port_com == nullptr) {  // no port held: nothing to send on
-    form.Announce(NothingSentWords());
-    return;
-  }
+  if (State.Port_com == nullptr) return;  // no port held: nothing to send on
   ReopenIfReplugged(form);
 
   COMMTIMEOUTS timeouts = {};

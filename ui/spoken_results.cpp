@@ -10,38 +10,27 @@ AnsiString Characters(long long count) {
 
 AnsiString ParityWords(BYTE parity) {
   switch (parity) {
-    case NOPARITY:
-      return "sans parité"_ansi;
-    case ODDPARITY:
-      return "parité impaire"_ansi;
-    case EVENPARITY:
-      return "parité paire"_ansi;
-    default:
-      return "parité "_ansi + IntToStr(parity);
+    case NOPARITY: return "sans parité"_ansi;
+    case ODDPARITY: return "parité impaire"_ansi;
+    case EVENPARITY: return "parité paire"_ansi;
+    default: return "parité "_ansi + IntToStr(parity);
   }
 }
 
 AnsiString StopBitsWords(BYTE stops) {
   switch (stops) {
-    case ONESTOPBIT:
-      return "1 bit de stop";
-    case ONE5STOPBITS:
-      return "1,5 bit de stop";
-    default:
-      return "2 bits de stop";
+    case ONESTOPBIT: return "1 bit de stop";
+    case ONE5STOPBITS: return "1,5 bit de stop";
+    default: return "2 bits de stop";
   }
 }
 
 AnsiString FlowWords(int index) {
   switch (index) {
-    case 0:
-      return "sans contrôle de flux"_ansi;
-    case 1:
-      return "contrôle de flux RTS/CTS et DTR/DSR"_ansi;
-    case 2:
-      return "contrôle de flux XON/XOFF"_ansi;
-    default:
-      return "contrôle de flux inchangé"_ansi;
+    case 0: return "sans contrôle de flux"_ansi;
+    case 1: return "contrôle de flux RTS/CTS et DTR/DSR"_ansi;
+    case 2: return "contrôle de flux XON/XOFF"_ansi;
+    default: return "contrôle de flux inchangé"_ansi;
   }
 }
 
@@ -53,6 +42,7 @@ AnsiString Speakable(const AnsiString& text) {
     const auto value = static_cast<unsigned char>(byte);
     if (value < 0x20 || value == 0x7F) byte = ' ';
   }
+  bytes.erase(bytes.find_last_not_of(' ') + 1);
   return AnsiString(bytes.data(), bytes.size());
 }
 
@@ -68,8 +58,6 @@ AnsiString FrameSentWords(const AnsiString& text) {
   if (text.IsEmpty()) return "Trame émise : le retour chariot seul."_ansi;
   return "Trame émise : "_ansi + Speakable(text) + ", " + Characters(text.Length()) + " et le retour chariot.";
 }
-
-AnsiString NothingSentWords() { return "Rien n'est émis : aucun port n'est ouvert."_ansi; }
 
 AnsiString FrameReceivedWords(const AnsiString& shown, DWORD count) {
   if (count == 0) return shown + " 0 caractère lu."_ansi;

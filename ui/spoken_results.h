@@ -13,8 +13,6 @@ AnsiString PortOpenedWords(const char* port, const DCB& dcb, int flow_index);
 
 // The frame that left: the text and its characters, then the CR.
 AnsiString FrameSentWords(const AnsiString& text);
-// No port is held (the last "OK" failed): nothing left.
-AnsiString NothingSentWords();
 
 // The text shown in the receive view and the count of bytes read; at 0, the
 // text is the time-out text.

@@ -8,21 +8,28 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import time
 
 from operator_input import wait_until
 from xserver import end
 
 LAUNCHER = "/usr/bin/orca"
-SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'\s*(?:[\[{]|$)")
+# A text spoken may hold line breaks: it ends at the quote before the voice.
+SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'\s*[\[{]", re.S)
 
 
-def available():
-    """Why the screen reader cannot run here, or None."""
-    for tool in (LAUNCHER, "/usr/bin/speech-dispatcher", "/usr/bin/openbox"):
+def key_echo(line):
+    """Orca names each key pressed ("tabulation ", "espace "), with a blank
+    after it."""
+    return line.endswith(" ")
+
+
+def require():
+    for tool in (LAUNCHER, "/usr/bin/speech-dispatcher", "/usr/bin/openbox", "/usr/bin/localedef"):
         if not os.access(tool, os.X_OK):
-            return "missing %s (scripts/deps test installs orca, speech-dispatcher, openbox)" % tool
-    return None
+            raise RuntimeError("missing %s (scripts/deps test installs orca, speech-dispatcher, openbox, locales)"
+                               % tool)
 
 
 def _launcher_copy(folder):
@@ -48,7 +55,7 @@ def french_locale(folder):
     locales = os.path.join(folder, "locales")
     os.makedirs(locales)
     subprocess.run(["localedef", "-i", "fr_FR", "-f", "UTF-8", os.path.join(locales, "fr_FR.UTF-8")],
-                   check=False, capture_output=True, timeout=120)
+                   check=True, capture_output=True, timeout=120)
     return {"LOCPATH": locales}
 
 
@@ -56,6 +63,7 @@ class ScreenReader:
     """Orca running for one test; `spoken` is everything it has said."""
 
     def __init__(self, xserver, home, log_path):
+        require()
         self.home = os.path.join(home, "orca-home")
         os.makedirs(self.home)
         # No sound card: ALSA plays into nothing.
@@ -77,11 +85,12 @@ class ScreenReader:
                                   **french_locale(self.home))
         self.env = env
         self.log_path = log_path
+        self.output = open(log_path + ".out", "wb")
         self.window_manager = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL,
                                                stderr=subprocess.DEVNULL, start_new_session=True)
         self.process = subprocess.Popen(
-            ["python3", _launcher_copy(self.home), "--debug-file=" + log_path, "--disable=braille,braille-monitor"],
-            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+            [sys.executable, _launcher_copy(self.home), "--debug-file=" + log_path, "--disable=braille,braille-monitor"],
+            env=env, stdout=self.output, stderr=subprocess.STDOUT, start_new_session=True)
         self.heard = 0  # spoken lines already looked at
         wait_until(lambda: self._ready(), 60, "Orca to start")
 
@@ -97,7 +106,7 @@ class ScreenReader:
     def spoken(self):
         try:
             with open(self.log_path, encoding="utf-8", errors="replace") as log:
-                return [m.group(1) for m in map(SPOKEN.search, log) if m]
+                return SPOKEN.findall(log.read())
         except FileNotFoundError:
             return []
 
@@ -113,6 +122,25 @@ class ScreenReader:
             return None
         return wait_until(said, timeout, "Orca to say %r (it said %r)" % (parts, self.spoken()[self.heard:]))
 
+    def said_after_key(self, timeout=10, pause=0.3):
+        """What Orca says after a key, keys echoed aside, once it has said
+        something and then nothing for `pause` seconds; [] when it stays
+        silent for `timeout`."""
+        def started():
+            return [line for line in self.spoken()[self.heard:] if not key_echo(line)] or None
+        try:
+            wait_until(started, timeout, "speech")
+        except AssertionError:
+            return []
+        count = len(self.spoken())
+        while True:
+            time.sleep(pause)
+            now = len(self.spoken())
+            if now == count:
+                break
+            count = now
+        return [line for line in self.spoken()[self.heard:] if not key_echo(line)]
+
     def quiet(self):
         """What is said from now on is looked for after this."""
         self.heard = len(self.spoken())
@@ -120,6 +148,7 @@ class ScreenReader:
     def close(self):
         end(self.process)
         end(self.window_manager)
+        self.output.close()
         # speech-dispatcher started itself for Orca, apart from us: ended by
         # the pid it wrote in Orca's runtime folder.
         pid_file = os.path.join(self.runtime, "speech-dispatcher", "pid", "speech-dispatcher.pid")
