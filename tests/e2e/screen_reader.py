@@ -132,14 +132,18 @@ class ScreenReader:
             wait_until(started, timeout, "speech")
         except AssertionError:
             return []
+        self.settle(pause)
+        return [line for line in self.spoken()[self.heard:] if not key_echo(line)]
+
+    def settle(self, pause=0.5):
+        """Returns once Orca has said nothing more for `pause` seconds."""
         count = len(self.spoken())
         while True:
             time.sleep(pause)
             now = len(self.spoken())
             if now == count:
-                break
+                return
             count = now
-        return [line for line in self.spoken()[self.heard:] if not key_echo(line)]
 
     def quiet(self):
         """What is said from now on is looked for after this."""

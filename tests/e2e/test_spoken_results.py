@@ -15,7 +15,7 @@ own_session()
 import os  # noqa: E402
 import unittest  # noqa: E402
 
-from accessibility_bus import PROGRAM_ENV, Bus  # noqa: E402
+from accessibility_bus import PROGRAM_ENV, Bus, find, wait_text  # noqa: E402
 from screen_reader import ScreenReader  # noqa: E402
 from session import Session  # noqa: E402
 
@@ -53,10 +53,12 @@ class SpokenResults(Session):
 
     def test_each_result_spoken(self):
         far = self.cable("COM1")
-        self.start(**PROGRAM_ENV)
+        program = self.start(**PROGRAM_ENV)
         self.orca.hear("Choix COM", "liste déroulante", timeout=30)
-        self.key("KP_Enter")  # where am I
-        self.orca.hear("Choix COM")
+        self.orca.settle()
+        self.orca.quiet()
+        self.key("KP_Enter")  # where am I: the list's name, where the focus is
+        self.orca.hear("Choix COM liste déroulante")
 
         # The port, by the arrows of the closed list: its text, then what it
         # leads to.
@@ -79,7 +81,16 @@ class SpokenResults(Session):
         self.tab_to("RECEPTEUR")
         far.send(b"Bonjour\r")
         self.press("Trame reçue : Bonjour, 8 caractères lus.", timeout=20)
-        self.press("Pas de donnée reçue avant fin time out!! 0 caractère lu.", timeout=20)
+
+        # During the 5 s read the window answers the bus: the waiting text is
+        # read there before the read ends.
+        received = find(self.bus.application(program.process.pid).window("frame"), "text",
+                        "Trame reçue (fin par return)")
+        self.orca.quiet()
+        self.key("space")
+        wait_text(received, "attente trame terminée par return (5 sec maxi!!) ", timeout=4)
+        self.assertFalse([line for line in self.orca.spoken()[self.orca.heard:] if "time out" in line])
+        self.orca.hear("Pas de donnée reçue avant fin time out!! 0 caractère lu.", timeout=20)
 
     def test_failed_ok_spoken_as_an_alert(self):
         self.link("COM3", "/dev/ttyUSB-unplugged")
