@@ -107,26 +107,29 @@ TEST_F(SpokenResults, EachSendSaysWhatLeftEvenTheSameTwice) {
 }
 
 // The frame as shown, its control bytes heard as pauses, and its count. The
-// read lasts its 5 s: meanwhile the window is served (a timer runs, the
-// accessibility interface answers) and an action that comes then runs no
-// handler.
+// read lasts its 5 s: meanwhile the window is served (timers run, the
+// accessibility interface answers), and an action that comes then waits for
+// the read's end, as a key does.
 TEST_F(SpokenResults, TheFrameAndItsCountAreSaidWhenTheReadEnds) {
   PtyPort com1(ports, 1);
   OpenWithSpeed(0);
   Said();
   com1.Send("Z\xE9ro\r\n");
-  std::string seen_meanwhile;
+  std::string seen_meanwhile, sent_meanwhile = "(not looked at)";
   QTimer::singleShot(300, [&] {
-    seen_meanwhile =
-        tool::Name(WidgetOf(form->Chaine_recue)) + " | " +
-        QAccessible::queryAccessibleInterface(WidgetOf(form->Chaine_recue))->text(QAccessible::Value).toStdString();
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(WidgetOf(form->Chaine_recue));
+    seen_meanwhile = tool::Name(WidgetOf(form->Chaine_recue)) + " | " + shown->text(QAccessible::Value).toStdString();
     tool::DoAction(WidgetOf(form->Emetteur), QAccessibleActionInterface::pressAction());
   });
+  QTimer::singleShot(1500, [&] { sent_meanwhile = com1.Receive(33, std::chrono::milliseconds(200)); });
   Click(form->Recepteur);
   EXPECT_EQ(seen_meanwhile, "Trame reçue (fin par return) | attente trame terminée par return (5 sec maxi!!) ");
-  EXPECT_EQ(Said(), Words{"Trame reçue : Zéro, 6 caractères lus."});
-  EXPECT_EQ(com1.Receive(33, std::chrono::milliseconds(300)), "");  // "EMETTEUR" did not run
-  EXPECT_TRUE(form->Chaine_recue->Visible());
+  EXPECT_EQ(sent_meanwhile, "");
+  const std::string frame = "Tapez ici votre chaine \xE0 \xE9mettre\r";
+  QTest::qWait(50);
+  EXPECT_EQ(com1.Receive(33, std::chrono::seconds(2)), frame);  // "EMETTEUR", once the read was over
+  EXPECT_EQ(Said(), (Words{"Trame reçue : Zéro, 6 caractères lus.",
+                           "Trame émise : Tapez ici votre chaine à émettre, 32 caractères et le retour chariot."}));
 }
 
 // The focus goes to the box's field: it bears the box's name. Under the

@@ -105,6 +105,10 @@ void TControl::Repaint() {
 }
 
 void TControl::Dispatch(const TNotifyEvent& Handler) {
-  if (!Handler || vcl::HandlersHeld()) return;
+  if (!Handler) return;
+  if (vcl::HandlersHeld()) {
+    vcl::DispatchLater(Widget(), [this, Handler] { Dispatch(Handler); });
+    return;
+  }
   vcl::RunGuarded([&] { Handler(this); });
 }

@@ -1,7 +1,12 @@
 // While the program waits inside a handler and serves the window meanwhile,
 // no other handler may run: an event that comes then (an assistive tool's
-// action, a change it makes) is dropped, as a click on a busy window is.
+// action, a change it makes) waits, as the operator's input does, and is
+// dispatched once the loop is back.
 #pragma once
+
+#include <functional>
+
+class QObject;
 
 namespace vcl {
 
@@ -14,5 +19,9 @@ class HandlerHold {
 };
 
 bool HandlersHeld();
+
+// Keeps a dispatch for when the last hold is over; dropped if `context`
+// is destroyed first.
+void DispatchLater(QObject* context, std::function<void()> dispatch);
 
 }  // namespace vcl
