@@ -37,7 +37,10 @@ def _launcher_copy(folder):
         source = stock.read()
     for old, new in [("debug.debugFile = open(args.debug_file, 'w')",
                       "debug.debugFile = open(args.debug_file, 'w', buffering=1)"),
-                     ("    if otherOrcas():\n", "    if False:\n")]:
+                     ("    if otherOrcas():\n", "    if False:\n"),
+                     # Named apart, so that the user's own Orca never takes
+                     # it for a second one of its own.
+                     ("setProcessName('orca')", "setProcessName('orca-testrs232')")]:
         if old not in source:
             raise RuntimeError("Orca's launcher has changed: %r not found in %s" % (old, LAUNCHER))
         source = source.replace(old, new)
@@ -83,7 +86,13 @@ class ScreenReader:
                                   XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
                                   LANG="fr_FR.UTF-8", LANGUAGE="fr", LC_ALL="fr_FR.UTF-8",
                                   **french_locale(self.home))
-        self.env = env
+        # Whatever desktop the suite runs on, Orca sees only the test's: its
+        # display, its bus and a speech server of its own (SPEECHD_ADDRESS
+        # would speak aloud through the desktop's).
+        for name in ("WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "AT_SPI_BUS_ADDRESS", "SPEECHD_ADDRESS",
+                     "SPEECHD_CMD", "GTK_MODULES"):
+            env.pop(name, None)
+        env["GDK_BACKEND"] = "x11"
         self.log_path = log_path
         self.output = open(log_path + ".out", "wb")
         self.window_manager = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL,
