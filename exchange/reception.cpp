@@ -5,6 +5,7 @@
 #include "exchange/exchange_messages.h"
 #include "serial/port_reopen.h"
 #include "ui/TestRS.h"
+#include "ui/spoken_results.h"
 #include "ui/window_state.h"
 
 namespace {
@@ -34,11 +35,15 @@ void TTestRS232::RecepteurClick(TObject*) {
   SetCommTimeouts(State.Port_com, &timeouts);
 
   DWORD count = 0;
-  const BOOL read = ReadFile(State.Port_com, State.Trame_recue, kFrameBytes, &count, nullptr);
+  BOOL read = FALSE;
+  DWORD error = ERROR_SUCCESS;
+  Application->WaitFor([&] {
+    read = ReadFile(State.Port_com, State.Trame_recue, kFrameBytes, &count, nullptr);
+    // A read that ends on its time-out succeeds; one that fails on a held
+    // port lost the device, which is not "no data".
+    if (!read) error = GetLastError();
+  });
   Screen->SetCursor(crDefault);
-  // A read that ends on its time-out succeeds; one that fails on a held
-  // port lost the device, which is not "no data".
-  const DWORD error = read ? ERROR_SUCCESS : GetLastError();
   const bool device_lost = !read && State.Port_com != nullptr;
 
   if (count == 0) {
@@ -53,5 +58,6 @@ void TTestRS232::RecepteurClick(TObject*) {
     Chaine_recue->SetText(reinterpret_cast<const char*>(State.Trame_recue));
   }
   Nbre_car_lus->SetText(IntToStr(count));
+  if (!device_lost) Announce(FrameReceivedWords(reinterpret_cast<const char*>(State.Trame_recue), count));
   if (device_lost) Application->ShowMessage(ReceptionFailureMessage(State.Nom_port.c_str(), State.Port_com, error));
 }

@@ -4,6 +4,7 @@
 #include "serial/port.h"
 #include "serial/port_reopen.h"
 #include "ui/TestRS.h"
+#include "ui/spoken_results.h"
 #include "ui/window_state.h"
 
 namespace {
@@ -55,6 +56,8 @@ void SendFrame(TTestRS232& form) {
   } else if (written < length) {
     Application->ShowMessage(
         SendCutShortMessage(State.Nom_port.c_str(), State.Port_com, written, length, kSendBoundMs));
+  } else {
+    form.Announce(FrameSentWords(text));
   }
 }
 }  // namespace

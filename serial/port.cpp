@@ -7,6 +7,7 @@
 #include "serial/port_messages.h"
 #include "serial/port_reopen.h"
 #include "ui/TestRS.h"
+#include "ui/spoken_results.h"
 #include "ui/window_state.h"
 
 namespace {
@@ -51,4 +52,5 @@ void TTestRS232::OK_initClick(TObject*) {
   State.Port_com = port;
   RememberOpenedPort(State.Nom_port.c_str(), State.Dcb_ligne);
   ShowInitialisation(*this, true);
+  Announce(PortOpenedWords(State.Nom_port.c_str(), State.Dcb_ligne, Conf_protocole->ItemIndex()));
 }

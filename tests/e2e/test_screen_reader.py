@@ -148,9 +148,9 @@ class ScreenReader(Session):
         with open(os.path.join(self.artefacts, "controls.txt"), "w") as record:
             for role, name, description in seen:
                 record.write("%s\t%s\t%s\n" % (role, name, description))
-        # Unnamed: only the port box's own list and text field, which the
-        # box's name covers.
-        self.assertEqual([role for role, name, _ in seen if not name], ["list", "text"])
+        # Unnamed: only the port box's own list, which the box's name
+        # covers; its text field, where the focus goes, bears that name.
+        self.assertEqual([role for role, name, _ in seen if not name], ["list"])
         # Each port of the list says what is behind it, as its tooltip does.
         self.assertEqual([bool(description) for role, _, description in seen if role == "list item"], [True] * 4)
         for role, name in [("combo box", "Choix COM"), ("check box", "Initialisation ?"),

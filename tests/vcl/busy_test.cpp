@@ -4,7 +4,10 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QTimer>
+#include <chrono>
+#include <thread>
 
 #include "tests/vcl/form_fixture.h"
 
@@ -34,6 +37,28 @@ TEST_F(Busy, ProcessMessagesRunsWhatIsDueAndReturns) {
   Application->ProcessMessages();
   EXPECT_TRUE(ran);
   Application->ProcessMessages();  // nothing waiting: returns at once
+}
+
+// No handler runs inside the one that waits: a click that comes another way
+// than the operator's input (an assistive tool's) is dispatched after it.
+TEST_F(Busy, AnEventDuringTheWaitIsDispatchedOnceItIsOver) {
+  auto* button = static_cast<QPushButton*>(WidgetOf(form->Press));
+  QTimer::singleShot(0, [&] { button->click(); });
+  Application->ProcessMessages();
+  QTimer::singleShot(0, [&] { button->click(); });
+  bool thrown = false;
+  try {
+    Application->WaitFor([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      throw Exception("gone");
+    });
+  } catch (const Exception& error) {
+    thrown = error.Message == "gone";
+  }
+  EXPECT_TRUE(thrown) << "the call's exception reaches the caller";
+  EXPECT_EQ(form->press_clicks, 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->press_clicks, 2);
 }
 
 }  // namespace

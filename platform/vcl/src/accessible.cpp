@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "announcement.h"
 #include "combo_widget.h"
 #include "form_widget.h"
 
@@ -74,7 +75,7 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
   // The form's window is the program's frame (Qt takes a plain top-level
   // widget for a filler), named by its caption.
   if (auto* window = dynamic_cast<FormWidget*>(object)) return new QAccessibleWidget(window, QAccessible::Window);
-  return nullptr;
+  return AnnouncementInterface(object);
 }
 
 QString Shown(QWidget* widget) {
@@ -91,6 +92,9 @@ QString Shown(QWidget* widget) {
 void NameAfter(QWidget* named, QWidget* by) {
   if (named == nullptr || by == nullptr) return;
   named->setAccessibleName(Shown(by));
+  // The focus goes to an editable combo box's field: it bears the box's name.
+  if (auto* combo = qobject_cast<QComboBox*>(named); combo != nullptr && combo->lineEdit() != nullptr)
+    combo->lineEdit()->setAccessibleName(Shown(by));
   if (auto* label = qobject_cast<QLabel*>(by)) label->setBuddy(named);
 }
 

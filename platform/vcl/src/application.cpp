@@ -19,6 +19,7 @@
 
 #include "cp1252.h"
 #include "display_guard.h"
+#include "handler_hold.h"
 #include "widget_access.h"
 #include "termination_requests.h"
 
@@ -148,6 +149,7 @@ void TApplication::Run() {
 
 void TApplication::ProcessMessages() {
   if (QCoreApplication::instance() == nullptr) return;
+  const vcl::HandlerHold hold;
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

@@ -6,6 +6,7 @@
 
 #include "appearance.h"
 #include "guard.h"
+#include "handler_hold.h"
 #include "vcl/form.h"
 
 namespace {
@@ -105,5 +106,9 @@ void TControl::Repaint() {
 
 void TControl::Dispatch(const TNotifyEvent& Handler) {
   if (!Handler) return;
+  if (vcl::HandlersHeld()) {
+    vcl::DispatchLater(Widget(), [this, Handler] { Dispatch(Handler); });
+    return;
+  }
   vcl::RunGuarded([&] { Handler(this); });
 }

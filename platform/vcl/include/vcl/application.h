@@ -40,8 +40,16 @@ class TApplication : public TComponent {
 
   // Dispatches what is waiting, painting and timers, then returns; the
   // operator's input (mouse, keys) is held back until the loop takes it
-  // again, so that no other handler runs inside the one that waits.
+  // again, so that no other handler runs inside the one that waits. An
+  // event raised meanwhile another way (an assistive tool's action) waits
+  // for the loop too.
   void ProcessMessages();
+
+  // Runs a call that blocks (a read on a port) and returns when it has; the
+  // window repaints and answers assistive tools meanwhile, while the
+  // operator's input waits as in ProcessMessages. An exception of the call
+  // goes on to the caller.
+  void WaitFor(const std::function<void()>& call);
 
   void ShowException(const Exception& E);
 
