@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "exchange/exchange_messages.h"
+#include "exchange/frame_bytes.h"
+#include "exchange/line_errors.h"
 #include "serial/port_reopen.h"
 #include "ui/TestRS.h"
 #include "ui/window_state.h"
@@ -34,12 +36,14 @@ void TTestRS232::RecepteurClick(TObject*) {
   SetCommTimeouts(State.Port_com, &timeouts);
 
   DWORD count = 0;
+  StartCountingLineErrors(State.Port_com);
   const BOOL read = ReadFile(State.Port_com, State.Trame_recue, kFrameBytes, &count, nullptr);
   Screen->SetCursor(crDefault);
   // A read that ends on its time-out succeeds; one that fails on a held
   // port lost the device, which is not "no data".
   const DWORD error = read ? ERROR_SUCCESS : GetLastError();
   const bool device_lost = !read && State.Port_com != nullptr;
+  const win32::LineErrorCounts line_errors = device_lost ? win32::LineErrorCounts{} : LineErrorsSince(State.Port_com);
 
   if (count == 0) {
     const AnsiString no_data = "Pas de donnée reçue avant fin time out!!"_ansi;
@@ -53,5 +57,7 @@ void TTestRS232::RecepteurClick(TObject*) {
     Chaine_recue->SetText(reinterpret_cast<const char*>(State.Trame_recue));
   }
   Nbre_car_lus->SetText(IntToStr(count));
+  Chaine_recue->SetHint(AnsiString::FromUtf8Lossy(FrameBytesHint(State.Trame_recue, count, device_lost)));
   if (device_lost) Application->ShowMessage(ReceptionFailureMessage(State.Nom_port.c_str(), State.Port_com, error));
+  if (AnyLineError(line_errors)) Application->ShowMessage(AnsiString::FromUtf8Lossy(LineErrorWords(line_errors)));
 }
