@@ -248,10 +248,18 @@ TEST_P(WindowMismatch, RecepteurAndEmetteurNeverShowOrDeliverTheFrame) {
   TheBench().FarSend(frame);
   EXPECT_LE(Receive(), kFrameWaitMs + 500) << "the reception outlived its 5 s";
   EXPECT_FALSE(Count() == "100" && Shown() == Utf8(frame)) << "the frame shown as if the lines agreed";
+  const std::string said = LastMessage();
 
   const std::string text = Frame(mismatch.port.data, 98, true);
   Send(Utf8(text));
   EXPECT_NE(TheBench().FarReceive(99, 3000), text + "\r");
+
+  // The reception took the counts; a look now tells whether there were any to take.
+  win32::LineErrorCounts counting;
+  ClearCommError(State.Port_com, nullptr, nullptr, &counting);
+  if (!counting.counted) GTEST_SKIP() << "the driver of " << TheBench().NearDevice() << " counts no line errors";
+  EXPECT_TRUE(said.find("erreur") != std::string::npos && said.find("autre vitesse") != std::string::npos)
+      << "no framing or parity error said: " << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(SpeedAndParity, WindowMismatch, testing::ValuesIn(Mismatches()),
