@@ -14,13 +14,14 @@ namespace win32 {
 
 struct SerialPort {
   int fd = -1;
-  pid_t owner = -1;            // the process that opened it; a forked child does not hold it
-  std::string device;          // canonical path of the terminal, as opened
-  std::string lock_file;       // our UUCP lock file, empty when none was written
-  bool low_latency = false;    // we turned the driver's low latency on: ours to turn off
-  DCB dcb{};                   // the last block applied, for what termios cannot tell
-  COMMTIMEOUTS timeouts{};     // all 0 on a fresh port: reads and writes wait without limit
-  LineCounters line_counters;  // the driver's error counters at the last ClearCommError (or the open)
+  pid_t owner = -1;          // the process that opened it; a forked child does not hold it
+  std::string device;        // canonical path of the terminal, as opened
+  std::string lock_file;     // our UUCP lock file, empty when none was written
+  bool low_latency = false;  // we turned the driver's low latency on: ours to turn off
+  DCB dcb{};                 // the last block applied, for what termios cannot tell
+  COMMTIMEOUTS timeouts{};   // all 0 on a fresh port: reads and writes wait without limit
+  // The driver's error counters at the last ClearCommError, or the open.
+  LineCounters line_counters;
 };
 
 // Makes port reachable through the HANDLE returned. A port still open when
