@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "exchange/exchange_messages.h"
+#include "exchange/frame_bytes.h"
+#include "exchange/line_errors.h"
 #include "serial/port_reopen.h"
 #include "ui/TestRS.h"
 #include "ui/spoken_results.h"
@@ -37,6 +39,7 @@ void TTestRS232::RecepteurClick(TObject*) {
   DWORD count = 0;
   BOOL read = FALSE;
   DWORD error = ERROR_SUCCESS;
+  StartCountingLineErrors(State.Port_com);
   Application->WaitFor([&] {
     read = ReadFile(State.Port_com, State.Trame_recue, kFrameBytes, &count, nullptr);
     // A read that ends on its time-out succeeds; one that fails on a held
@@ -45,6 +48,7 @@ void TTestRS232::RecepteurClick(TObject*) {
   });
   Screen->SetCursor(crDefault);
   const bool device_lost = !read && State.Port_com != nullptr;
+  const win32::LineErrorCounts line_errors = device_lost ? win32::LineErrorCounts{} : LineErrorsSince(State.Port_com);
 
   if (count == 0) {
     const AnsiString no_data = "Pas de donnée reçue avant fin time out!!"_ansi;
@@ -58,6 +62,8 @@ void TTestRS232::RecepteurClick(TObject*) {
     Chaine_recue->SetText(reinterpret_cast<const char*>(State.Trame_recue));
   }
   Nbre_car_lus->SetText(IntToStr(count));
+  Chaine_recue->SetHint(AnsiString::FromUtf8Lossy(FrameBytesHint(State.Trame_recue, count, device_lost)));
   if (!device_lost) Announce(FrameReceivedWords(reinterpret_cast<const char*>(State.Trame_recue), count));
   if (device_lost) Application->ShowMessage(ReceptionFailureMessage(State.Nom_port.c_str(), State.Port_com, error));
+  if (AnyLineError(line_errors)) Application->ShowMessage(AnsiString::FromUtf8Lossy(LineErrorWords(line_errors)));
 }

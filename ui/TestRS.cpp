@@ -1,5 +1,6 @@
 #include "ui/TestRS.h"
 
+#include "exchange/frame_bytes.h"
 #include "serial/port_list.h"
 
 TTestRS232* TestRS232 = nullptr;
@@ -8,7 +9,10 @@ TTestRS232::TTestRS232(TComponent* Owner) : TForm(Owner) {}
 
 TTestRS232::~TTestRS232() = default;
 
-void TTestRS232::Loaded() { ResolvePortList(*this); }
+void TTestRS232::Loaded() {
+  ResolvePortList(*this);
+  Chaine_recue->SetHint(AnsiString::FromUtf8Lossy(NoFrameYetHint()));
+}
 
 const TPublished& TTestRS232::Published() {
   static const TPublished published = TPublished("TTestRS232")

@@ -122,6 +122,9 @@ class ScreenReader(Session):
         self.press("RECEPTEUR")
         wait_text(find(self.frame, "text", "Nbre de caractères lus"), "8")
         self.assertTrue(text(find(self.frame, "text", "Trame reçue (fin par return)")).startswith("Bonjour"))
+        # Its bytes as they came, CR included, in its description.
+        described = [d for r, n, d in controls(self.frame) if r == "text" and n == "Trame reçue (fin par return)"]
+        self.assertEqual(described, ["42 6F 6E 6A 6F 75 72 0D — 8 octets"])
         self.shot("received")
 
     def test_failed_ok_message_read_and_closed_on_the_bus(self):

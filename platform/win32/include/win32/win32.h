@@ -11,7 +11,8 @@
 //   SetCommMask      select the events of the port (none is waited for)
 //   GetCommTimeouts  read the time-outs of the port
 //   SetCommTimeouts  set them
-//   ClearCommError   whether the device is still there, and its queues
+//   ClearCommError   whether the device is still there, its queues, and the
+//                    line errors counted since the last call
 //   ReadFile         read under the time-outs
 //   WriteFile        write under the time-outs
 //   GetLastError     why the last call of this thread failed
@@ -111,12 +112,20 @@
 //   taken.
 //
 // ClearCommError
-//   Reports no line errors (*lpErrors 0): the driver keeps none for us. On
-//   a port whose device went away (a USB adapter pulled out, a
+//   On a port whose device went away (a USB adapter pulled out, a
 //   pseudo-terminal whose far end closed: the terminal is hung up) it
 //   fails with ERROR_BAD_UNIT and moves nothing; else lpStat, when given,
 //   holds the bytes waiting to be read (cbInQue) and not yet sent
 //   (cbOutQue), the hold flags 0.
+//   *lpErrors gets the line errors that the driver counted since the last
+//   call on this handle (since the open for the first), which the call then
+//   forgets: CE_FRAME (a character without its stop bit), CE_RXPARITY,
+//   CE_OVERRUN (the UART's own buffer was full), CE_RXOVER (the driver's
+//   buffer was full) and CE_BREAK (the line held at space longer than a
+//   character). This layer also says how many of each, in lpCounts when
+//   given; counted is false, and every count and flag 0, where the driver
+//   keeps no counts (a pseudo-terminal, some USB adapters). A failed call
+//   gives no errors.
 //
 // Low latency
 //   CreateFileA asks the driver for low latency (ASYNC_LOW_LATENCY: ftdi_sio
@@ -236,6 +245,20 @@ using LPCOMSTAT = COMSTAT*;
 // SetCommMask
 constexpr DWORD EV_RXFLAG = 0x0002;
 
+// ClearCommError
+constexpr DWORD CE_RXOVER = 0x0001, CE_OVERRUN = 0x0002, CE_RXPARITY = 0x0004, CE_FRAME = 0x0008, CE_BREAK = 0x0010;
+namespace win32 {
+// How many of each line error ClearCommError found, where the driver counts them.
+struct LineErrorCounts {
+  bool counted = false;  // the driver keeps counts; none are known otherwise
+  DWORD frame = 0;       // CE_FRAME
+  DWORD parity = 0;      // CE_RXPARITY
+  DWORD overrun = 0;     // CE_OVERRUN
+  DWORD rx_over = 0;     // CE_RXOVER
+  DWORD breaks = 0;      // CE_BREAK
+};
+}  // namespace win32
+
 // GetLastError
 constexpr DWORD ERROR_SUCCESS = 0;
 constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
@@ -267,7 +290,8 @@ BOOL WINAPI SetCommState(HANDLE hFile, LPDCB lpDCB);
 BOOL WINAPI SetCommMask(HANDLE hFile, DWORD dwEvtMask);
 BOOL WINAPI GetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts);
 BOOL WINAPI SetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts);
-BOOL WINAPI ClearCommError(HANDLE hFile, LPDWORD lpErrors, LPCOMSTAT lpStat);
+BOOL WINAPI ClearCommError(HANDLE hFile, LPDWORD lpErrors, LPCOMSTAT lpStat,
+                           win32::LineErrorCounts* lpCounts = nullptr);
 
 BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
                      OVERLAPPED* lpOverlapped);
