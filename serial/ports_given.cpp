@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 
+#include "serial/adapter_identity.h"
 #include "serial/port_words.h"
 
 namespace {
@@ -91,18 +92,6 @@ std::vector<std::string> NamesOf(const win32::SerialDeviceInfo& info) {
 
 bool IsAdapter(const win32::SerialDeviceInfo& info) { return info.name.compare(0, 4, "ttyS") != 0; }
 
-// Identical adapters (no serial number, or the same one) share a by-id
-// name, which udev gives to whichever came last.
-bool HasTwin(const win32::SerialDeviceInfo& info, const std::vector<DevicePresent>& present) {
-  if (info.bus != "usb") return false;
-  return std::any_of(present.begin(), present.end(), [&](const DevicePresent& other) {
-    const win32::SerialDeviceInfo& o = other.info;
-    return o.device != info.device && o.bus == "usb" && o.vendor_id == info.vendor_id &&
-           o.product_id == info.product_id && o.manufacturer == info.manufacturer && o.product == info.product &&
-           o.serial == info.serial;
-  });
-}
-
 }  // namespace
 
 const PortGiven* PortsResolved::GivenAt(unsigned port) const {
@@ -126,7 +115,7 @@ std::string GivenPortsFile() {
 }
 
 std::string LastingName(const win32::SerialDeviceInfo& info, const std::vector<DevicePresent>& present) {
-  if (!info.by_id.empty() && !HasTwin(info, present)) return info.by_id;
+  if (OwnsItsById(info, present)) return info.by_id;
   if (!info.by_path.empty()) return info.by_path;
   return info.device;
 }

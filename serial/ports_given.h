@@ -41,7 +41,7 @@ struct PortsResolved {
 PortsResolved ResolvePorts();
 
 // The name a link to the device is best written with: its by-id name when
-// no other present device could have it too, else its by-path name, else
+// it can only ever be this adapter's (OwnsItsById), else its by-path name, else
 // the kernel name.
 std::string LastingName(const win32::SerialDeviceInfo& info, const std::vector<DevicePresent>& present);
 

@@ -139,4 +139,24 @@ TEST_F(PortsGivenTest, AtOkAnAdapterPluggedMeanwhileTakesAPortAndKeepsItUnplugge
   EXPECT_EQ(ftdi_ports, std::vector<unsigned>{2});
 }
 
+// Alone, a cheap adapter without a serial number still goes by its socket:
+// its by-id name is the one a twin plugged later takes from it.
+TEST_F(PortsGivenTest, ATwinPluggedLaterTakesNoPortFromTheFirst) {
+  const char* const kShared = "usb-1a86_USB_Serial-if00-port0";
+  tree.AddUsbAdapter(Ch340("ttyUSB0"));
+  tree.AddByIdLink(kShared, "ttyUSB0");
+  tree.AddByPathLink("pci-0000:00:14.0-usb-0:1:1.0-port0", "ttyUSB0");
+  Ok(2);
+  EXPECT_EQ(LinkText(ports.Entry(2)), ByPath("pci-0000:00:14.0-usb-0:1:1.0-port0"));
+
+  tree.AddUsbAdapter(Ch340("ttyUSB1"));
+  std::filesystem::remove(ById(kShared));  // udev moves the shared name to the newcomer
+  tree.AddByIdLink(kShared, "ttyUSB1");
+  tree.AddByPathLink("pci-0000:00:14.0-usb-0:2:1.0-port0", "ttyUSB1");
+  Ok(2);
+  EXPECT_EQ(LinkText(ports.Entry(2)), ByPath("pci-0000:00:14.0-usb-0:1:1.0-port0"));
+  EXPECT_EQ(LinkText(ports.Entry(4)), ByPath("pci-0000:00:14.0-usb-0:2:1.0-port0"));
+  EXPECT_EQ(win32::DescribePortMapEntry(2).device, Dev("ttyUSB0"));
+}
+
 }  // namespace
