@@ -159,4 +159,17 @@ TEST_F(PortsGivenTest, ATwinPluggedLaterTakesNoPortFromTheFirst) {
   EXPECT_EQ(win32::DescribePortMapEntry(2).device, Dev("ttyUSB0"));
 }
 
+// Records that cannot be read or written: no port is given (a link without
+// its record would count as made by hand), and the operator is told.
+TEST_F(PortsGivenTest, RecordsThatCannotBeKeptAreSaidAndNoPortIsGiven) {
+  std::filesystem::create_directories(GivenPortsFile());
+  tree.AddUsbAdapter(kFtdi);
+  tree.AddByIdLink(kFtdiById, "ttyUSB0");
+  Ok(2);
+  ASSERT_FALSE(messages.Messages().empty());
+  EXPECT_EQ(messages.Messages()[0].rfind("Impossible de tenir à jour " + GivenPortsFile() + " [", 0), 0u)
+      << messages.Messages()[0];
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(ports.Entry(2))));
+}
+
 }  // namespace

@@ -2,8 +2,8 @@
 // map's folder, and nothing else of what may be found there.
 //
 // Nothing is done on a check made earlier. Our own writers (every process
-// that maps ports through this layer) take turns through a flock on the map's folder, which
-// needs no file of its own there; against anything else that writes in the
+// that maps ports through this layer) take turns (PortMapTurn); against
+// anything else that writes in the
 // folder, each change is one step of the kernel's that cannot overwrite: a
 // new entry is made with symlink(2), which fails on anything there; a link
 // is replaced by renameat2(RENAME_EXCHANGE) and what came back is checked,
@@ -14,7 +14,6 @@
 
 #include <fcntl.h>
 #include <stdio.h>
-#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -29,6 +28,7 @@
 #include "files.h"
 #include "last_error.h"
 #include "port_names.h"
+#include "private_folder.h"
 #include "win32/win32.h"
 
 namespace win32 {
@@ -42,48 +42,6 @@ std::function<void(const std::string&)>& Hook() {
 void ReachedTheChange(const std::string& entry) {
   if (Hook()) Hook()(entry);
 }
-
-// Like mkdir -p; an empty folder is the root, above a top-level one.
-int MakeFolders(const std::string& folder) {
-  if (folder.empty()) return 0;
-  struct stat status {};
-  if (stat(folder.c_str(), &status) == 0) return S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
-  if (errno != ENOENT) return errno;
-  if (const int error = MakeFolders(ParentOf(folder)); error != 0) return error;
-  return mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST ? 0 : errno;
-}
-
-// Our writers' turn on the map's folder, given back on destruction. A
-// writer that holds it for long (one stopped in a terminal) makes the
-// others give up rather than hang the window.
-class FolderTurn {
- public:
-  explicit FolderTurn(const std::string& folder) {
-    fd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) {
-      error_ = errno;
-      return;
-    }
-    const timespec pause{0, 10 * 1000 * 1000};
-    for (int tries = 0; flock(fd_, LOCK_EX | LOCK_NB) != 0; ++tries) {
-      if ((errno != EWOULDBLOCK && errno != EINTR) || tries == 500) {
-        error_ = errno == EWOULDBLOCK ? EBUSY : errno;
-        return;
-      }
-      nanosleep(&pause, nullptr);
-    }
-  }
-  ~FolderTurn() {
-    if (fd_ >= 0) close(fd_);
-  }
-  FolderTurn(const FolderTurn&) = delete;
-  FolderTurn& operator=(const FolderTurn&) = delete;
-  int Error() const { return error_; }
-
- private:
-  int fd_ = -1;
-  int error_ = 0;
-};
 
 struct EntryNow {
   int error = 0;  // why it could not be looked at
@@ -264,9 +222,9 @@ BOOL MapPort(unsigned number, const std::string& given, const PortMapEntryInfo* 
   }
   const std::string entry = PortMapEntry(number);
   if (entry.empty()) return FailWithErrno(ENOENT);
-  if (const int error = MakeFolders(ParentOf(entry)); error != 0) return FailWithErrno(error);
-  const FolderTurn turn(ParentOf(entry));
-  if (turn.Error() != 0) return FailWithErrno(turn.Error());
+  if (const int error = MakePrivateFolders(ParentOf(entry)); error != 0) return FailWithErrno(error);
+  const PortMapTurn turn;
+  if (!turn.Held()) return FailWithCode(turn.Error());
 
   const EntryNow now = Look(entry);
   if (now.error != 0) return FailWithErrno(now.error);
@@ -287,8 +245,8 @@ BOOL UnmapPort(unsigned number, const PortMapEntryInfo* seen) {
   const EntryNow first = Look(entry);
   if (first.error != 0) return FailWithErrno(first.error);
   if (!first.present) return TRUE;
-  const FolderTurn turn(ParentOf(entry));
-  if (turn.Error() != 0) return FailWithErrno(turn.Error());
+  const PortMapTurn turn;
+  if (!turn.Held()) return FailWithCode(turn.Error());
 
   const EntryNow now = Look(entry);
   if (now.error != 0) return FailWithErrno(now.error);
