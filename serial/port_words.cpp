@@ -131,7 +131,18 @@ std::string DevicesPresentText(const std::string& port, const std::vector<Device
   return text;
 }
 
+namespace {
+std::string ModemManagerRemedyText() {
+  return "ModemManager examine les nouveaux ports en y cherchant un modem : arrêtez-le "
+         "(sudo systemctl stop ModemManager), ou faites-lui ignorer ce périphérique par une règle udev "
+         "ENV{ID_MM_DEVICE_IGNORE}=\"1\".";
+}
+}  // namespace
+
 std::string HoldersText(const std::vector<win32::PortHolderInfo>& holders) {
+  if (holders.empty() && win32::ModemManagerServiceRunning())
+    return "Aucun programme visible ne le tient ; ModemManager, qui tourne sur cette machine, le tient peut-être. " +
+           ModemManagerRemedyText();
   if (holders.empty()) return "Aucun programme visible ne le tient : c'est sans doute celui d'un autre utilisateur.";
   // The first few by pid; the ModemManager service among them, as its
   // remedy follows.
@@ -154,11 +165,7 @@ std::string HoldersText(const std::vector<win32::PortHolderInfo>& holders) {
     text += " et " + std::to_string(more) + (more == 1 ? " autre programme" : " autres programmes");
   }
   text += ".";
-  if (modem_manager)
-    text +=
-        "\nModemManager examine les nouveaux ports en y cherchant un modem : arrêtez-le "
-        "(sudo systemctl stop ModemManager), ou faites-lui ignorer ce périphérique par une règle udev "
-        "ENV{ID_MM_DEVICE_IGNORE}=\"1\".";
+  if (modem_manager) text += "\n" + ModemManagerRemedyText();
   return text;
 }
 

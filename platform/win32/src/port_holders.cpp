@@ -107,3 +107,20 @@ std::vector<PortHolderInfo> FindPortHolders(const std::string& device) {
 bool IsModemManagerService(const PortHolderInfo& holder) { return holder.program == "ModemManager" && holder.uid == 0; }
 
 }  // namespace win32
+
+namespace win32 {
+
+bool ModemManagerServiceRunning() {
+  for (const std::string& process : FolderNames("/proc")) {
+    if (!AllDigits(process.c_str())) continue;
+    PortHolderInfo seen;
+    seen.pid = static_cast<DWORD>(std::strtoul(process.c_str(), nullptr, 10));
+    seen.program = ProgramOf(seen.pid);
+    if (seen.program != "ModemManager") continue;
+    seen.uid = UserOf(seen.pid);
+    if (IsModemManagerService(seen)) return true;
+  }
+  return false;
+}
+
+}  // namespace win32

@@ -26,6 +26,7 @@
 //   UartPresent           whether a ttyS line has a UART behind it
 //   FindPortHolders       who holds a device, as far as we may see
 //   IsModemManagerService whether a holder is the system's ModemManager
+//   ModemManagerServiceRunning  whether that service runs at all
 //   CheckSerialDevice     whether CreateFileA would take a device as a port
 //   DescribePortMapEntry  where COMn leads, and by what
 //   MapPort, UnmapPort    write or remove our own link COMn in the port map
@@ -371,6 +372,13 @@ std::vector<PortHolderInfo> FindPortHolders(const std::string& device);
 //   by root. A process of another user may call itself ModemManager; it is
 //   not the service, and stopping the service does not free the port.
 bool IsModemManagerService(const PortHolderInfo& holder);
+
+// ModemManagerServiceRunning
+//   Whether the system's ModemManager service runs here. Its name and user
+//   are for anyone to read (/proc/<pid>/status); what it holds, for root
+//   alone: an ordinary user sees no holder of a port that it took with
+//   O_EXCL and TIOCEXCL.
+bool ModemManagerServiceRunning();
 
 // CheckSerialDevice
 //   Whether CreateFileA would take device (a path; links are followed) as
