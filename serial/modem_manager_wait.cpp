@@ -46,7 +46,7 @@ HANDLE OpenPortAfterModemManager(const char* port) {
     // Closed meanwhile (by the operator or a request to end): the program
     // ends once this click is over, so the wait does too.
     const TForm* window = Application->MainForm();
-    if (window != nullptr && !window->Visible()) break;
+    if (Application->Terminated() || (window != nullptr && !window->Visible())) break;
     if (turn % kTurnsPerTry != 0) continue;
     opened = OpenLine(port);
     if (opened != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION) break;

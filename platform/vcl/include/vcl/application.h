@@ -39,8 +39,9 @@ class TApplication : public TComponent {
   void Run();
 
   // Dispatches what is waiting, painting and timers, then returns; the
-  // operator's input (mouse, keys) is held back until the loop takes it
-  // again, so that no other handler runs inside the one that waits.
+  // operator's input (mouse, keys) is set aside, so that no other handler
+  // runs inside the one that waits. A request to close the window closes
+  // it at once.
   void ProcessMessages();
 
   void ShowException(const Exception& E);
@@ -52,8 +53,14 @@ class TApplication : public TComponent {
 
   TForm* MainForm() const { return main_form_; }
 
+  // The main window was closed: the program is ending once the handler
+  // that runs returns, and a message meanwhile is shown to no one (it goes
+  // to the standard error).
+  bool Terminated() const { return terminated_; }
+
  private:
-  friend class TForm;  // a form destroyed is no longer the main one
+  friend class TForm;  // a form destroyed is no longer the main one, a main one closed ends the program
+  bool terminated_ = false;
   void Adopt(TForm* form);
   TForm* main_form_ = nullptr;
   MessageSink sink_;
