@@ -43,6 +43,34 @@ void ReachedTheChange(const std::string& entry) {
   if (Hook()) Hook()(entry);
 }
 
+bool& FlagsRefused() {
+  static bool refused = false;
+  return refused;
+}
+
+// renameat2 with flags, which some file systems refuse (EINVAL): FUSE, NFS.
+int Rename2(const std::string& from, const std::string& to, unsigned flags) {
+  if (FlagsRefused()) {
+    errno = EINVAL;
+    return -1;
+  }
+  return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags);
+}
+
+// Where the flag is refused: a plain rename after one more look that the
+// target is absent, which leaves only the time between the two to anyone
+// else (our own runs wait for their turn).
+int RenameNoReplace(const std::string& from, const std::string& to) {
+  if (Rename2(from, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL) return -1;
+  struct stat status {};
+  if (lstat(to.c_str(), &status) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  return rename(from.c_str(), to.c_str());
+}
+
 struct EntryNow {
   int error = 0;  // why it could not be looked at
   bool present = false;
@@ -122,7 +150,7 @@ BOOL ReplaceLink(const std::string& entry, const std::string& target) {
   const std::string fresh = FreshLink(entry, target, error, ours);
   if (fresh.empty()) return FailWithErrno(error);
   ReachedTheChange(entry);
-  if (renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, entry.c_str(), RENAME_EXCHANGE) != 0) {
+  if (Rename2(fresh, entry, RENAME_EXCHANGE) != 0) {
     error = errno;
     // A file system without the exchange: a rename after one more look,
     // which leaves only the time between the two to anyone else.
@@ -132,8 +160,7 @@ BOOL ReplaceLink(const std::string& entry, const std::string& target) {
       error = now.link ? errno : ENOENT;
     }
     // Gone meanwhile: ours to make again, if still absent.
-    if (error == ENOENT && renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, entry.c_str(), RENAME_NOREPLACE) == 0)
-      return TRUE;
+    if (error == ENOENT && RenameNoReplace(fresh, entry) == 0) return TRUE;
     const EntryNow now = Look(entry);
     RemoveOurLink(fresh, ours);
     if (error == ENOENT || error == EEXIST) return Came(now);
@@ -145,13 +172,15 @@ BOOL ReplaceLink(const std::string& entry, const std::string& target) {
     return TRUE;
   }
   // A foreign file had come: it goes back where it was, untouched.
-  if (renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, entry.c_str(), RENAME_EXCHANGE) == 0) RemoveOurLink(fresh, ours);
+  if (Rename2(fresh, entry, RENAME_EXCHANGE) == 0) RemoveOurLink(fresh, ours);
   return FailWithErrno(EEXIST);
 }
 
 }  // namespace
 
 void SetPortMapHookForTests(std::function<void(const std::string& entry)> hook) { Hook() = std::move(hook); }
+
+void SetRenameFlagsRefusedForTests(bool refused) { FlagsRefused() = refused; }
 
 bool IsTemporaryName(const std::string& name) {
   const size_t dot = name.find('.', 1);
@@ -256,8 +285,7 @@ BOOL UnmapPort(unsigned number, const PortMapEntryInfo* seen) {
   // Moved away first, to a name of ours: what is removed is what was moved.
   const std::string away = TemporaryName(entry);
   ReachedTheChange(entry);
-  if (renameat2(AT_FDCWD, entry.c_str(), AT_FDCWD, away.c_str(), RENAME_NOREPLACE) != 0)
-    return errno == ENOENT ? TRUE : FailWithErrno(errno);
+  if (RenameNoReplace(entry, away) != 0) return errno == ENOENT ? TRUE : FailWithErrno(errno);
   const EntryNow moved = Look(away);
   if (moved.link) {
     unlink(away.c_str());
@@ -265,7 +293,7 @@ BOOL UnmapPort(unsigned number, const PortMapEntryInfo* seen) {
   }
   // A foreign file had come: back in its place, unless something else is
   // there by now, and then it keeps the name it has.
-  renameat2(AT_FDCWD, away.c_str(), AT_FDCWD, entry.c_str(), RENAME_NOREPLACE);
+  RenameNoReplace(away, entry);
   return FailWithErrno(EEXIST);
 }
 
