@@ -36,7 +36,7 @@ struct Race {
   Change change;
   Comes comes;
   BOOL result;
-  DWORD error;                  // when the result is FALSE
+  DWORD error;                        // when the result is FALSE
   bool rename_flags_refused = false;  // renameat2's flags refused, as on FUSE or NFS
 };
 
