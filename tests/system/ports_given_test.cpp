@@ -172,4 +172,14 @@ TEST_F(PortsGivenTest, RecordsThatCannotBeKeptAreSaidAndNoPortIsGiven) {
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(ports.Entry(2))));
 }
 
+// A port beyond the list, mapped by hand to the adapter, is its port too.
+TEST_F(PortsGivenTest, AnAdapterMappedByHandBeyondCom4IsGivenNoOther) {
+  tree.AddUsbAdapter(kFtdi);
+  tree.AddByIdLink(kFtdiById, "ttyUSB0");
+  ports.Map(7, ById(kFtdiById));
+  Ok(2);
+  EXPECT_EQ(LinkText(ports.Entry(2)), "(no link)");
+  EXPECT_EQ(LinkText(ports.Entry(4)), "(no link)");
+}
+
 }  // namespace
