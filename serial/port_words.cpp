@@ -34,6 +34,17 @@ std::string DeviceShortWhat(const win32::SerialDeviceInfo& info) {
 constexpr size_t kHoldersShown = 5;
 constexpr size_t kDevicesShown = 8;
 
+// A lock file denies the port to everyone, whoever wrote it and whatever
+// runs under the pid it holds: which file, and whose.
+std::string LockFileText(const std::vector<win32::PortHolderInfo>& holders) {
+  for (const win32::PortHolderInfo& holder : holders) {
+    if (!holder.lock_file || holder.lock_file_path.empty()) continue;
+    return "\nSon fichier de verrou " + OutsideText(holder.lock_file_path) + " appartient à " +
+           (holder.lock_file_owner.empty() ? std::string("un compte inconnu") : OutsideText(holder.lock_file_owner)) +
+           " ; seul ce compte ou root peut le retirer.";
+  }
+  return {};
+}
 }  // namespace
 
 std::string Joined(const std::vector<std::string>& parts, const char* separator) {
@@ -165,6 +176,7 @@ std::string HoldersText(const std::vector<win32::PortHolderInfo>& holders) {
     text += " et " + std::to_string(more) + (more == 1 ? " autre programme" : " autres programmes");
   }
   text += ".";
+  text += LockFileText(holders);
   if (modem_manager) text += "\n" + ModemManagerRemedyText();
   return text;
 }

@@ -1,5 +1,6 @@
 // FindPortHolders: who else holds a device, from what /proc lets an
 // unprivileged user see.
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -80,6 +81,17 @@ void AddOpenHolders(const struct stat& node, std::map<DWORD, PortHolderInfo>& ho
   }
 }
 
+// The account a file belongs to, by name where the user database has one.
+std::string OwnerOf(const std::string& path) {
+  struct stat status {};
+  if (lstat(path.c_str(), &status) != 0) return {};
+  passwd entry{};
+  passwd* found = nullptr;
+  char buffer[4096];
+  if (getpwuid_r(status.st_uid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr) return found->pw_name;
+  return std::to_string(status.st_uid);
+}
+
 }  // namespace
 
 std::vector<PortHolderInfo> FindPortHolders(const std::string& device) {
@@ -90,7 +102,12 @@ std::vector<PortHolderInfo> FindPortHolders(const std::string& device) {
   if (stat(path.c_str(), &node) != 0 || !S_ISCHR(node.st_mode)) return found;
 
   std::map<DWORD, PortHolderInfo> holders;
-  if (const int owner = LockFileOwner(path); owner > 0) holders[static_cast<DWORD>(owner)].lock_file = true;
+  if (const int owner = LockFileOwner(path); owner > 0) {
+    PortHolderInfo& holder = holders[static_cast<DWORD>(owner)];
+    holder.lock_file = true;
+    holder.lock_file_path = LockFilePath(path);
+    holder.lock_file_owner = OwnerOf(holder.lock_file_path);
+  }
   AddLockHolders(node, holders);
   AddOpenHolders(node, holders);
   holders.erase(static_cast<DWORD>(getpid()));

@@ -351,12 +351,14 @@ bool UartPresent(const std::string& name, const DeviceRoots& roots = {});
 // Someone else who holds a device open or locked.
 struct PortHolderInfo {
   DWORD pid = 0;
-  std::string program;       // /proc/<pid>/comm: "picocom", "ModemManager"
-                             // (any process may name itself so)
-  long uid = -1;             // its real user (/proc/<pid>/status); -1 when gone
-  bool lock_file = false;    // its pid is in the device's live UUCP lock file
-  bool kernel_lock = false;  // it holds a flock or POSIX lock on the device (/proc/locks)
-  bool open = false;         // it has the device open (/proc/<pid>/fd)
+  std::string program;          // /proc/<pid>/comm: "picocom", "ModemManager"
+                                // (any process may name itself so)
+  long uid = -1;                // its real user (/proc/<pid>/status); -1 when gone
+  bool lock_file = false;       // its pid is in the device's live UUCP lock file
+  std::string lock_file_path;   // that file ("/run/lock/LCK..ttyUSB0"), when lock_file
+  std::string lock_file_owner;  // the account it belongs to ("root", or its uid), when lock_file
+  bool kernel_lock = false;     // it holds a flock or POSIX lock on the device (/proc/locks)
+  bool open = false;            // it has the device open (/proc/<pid>/fd)
 };
 
 // FindPortHolders
