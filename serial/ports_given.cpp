@@ -246,13 +246,14 @@ DWORD KeepOff(const PortGiven& taken_back) {
                                      [&](const PortGiven& given) { return given.port == taken_back.port; }),
                       records.given.end());
   std::vector<std::string> names{taken_back.target};
-  for (const DevicePresent& device : SerialDevicesPresent()) {
+  const std::vector<DevicePresent> present = SerialDevicesPresent();
+  for (const DevicePresent& device : present) {
     const std::vector<std::string> known = NamesOf(device.info);
     if (std::find(known.begin(), known.end(), taken_back.target) == known.end()) continue;
-    // Its other lasting names, not the kernel's, which another adapter may take.
-    for (const std::string* name : {&device.info.by_id, &device.info.by_path}) {
-      if (!name->empty()) names.push_back(*name);
-    }
+    // Its other lasting names, not the kernel's nor a by-id name that a
+    // twin may take, which would keep another adapter off.
+    if (OwnsItsById(device.info, present)) names.push_back(device.info.by_id);
+    if (!device.info.by_path.empty()) names.push_back(device.info.by_path);
   }
   for (const std::string& name : names) {
     if (std::find(records.kept_off.begin(), records.kept_off.end(), name) == records.kept_off.end())

@@ -5,10 +5,14 @@
 // the window does not run in the virtual machine; there the serial layer
 // and testrs232-ports meet the kernel's own drivers.
 #include <QComboBox>
+#include <QTimer>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "serial/ports_found.h"
 #include "serial/ports_given.h"
+#include "tests/support/child_process.h"
 #include "tests/support/devices_present.h"
 #include "tests/support/sysfs_tree.h"
 #include "tests/system/window_fixture.h"
@@ -180,6 +184,25 @@ TEST_F(PortsGivenTest, AnAdapterMappedByHandBeyondCom4IsGivenNoOther) {
   Ok(2);
   EXPECT_EQ(LinkText(ports.Entry(2)), "(no link)");
   EXPECT_EQ(LinkText(ports.Entry(4)), "(no link)");
+}
+
+// Another run of ours resolving (here holding the turn for a second): "OK"
+// waits for its turn with the window served, then gives the port.
+TEST_F(PortsGivenTest, OkWaitsForAnotherRunsTurnWithTheWindowServed) {
+  tree.AddUsbAdapter(kFtdi);
+  tree.AddByIdLink(kFtdiById, "ttyUSB0");
+  HoldingChild other([] {
+    new win32::PortMapTurn;  // held until the process ends
+    alarm(1);
+  });
+  int ticks = 0;
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&] { ++ticks; });
+  watcher.start(100);
+  Ok(2);
+  watcher.stop();
+  EXPECT_GT(ticks, 3) << "the window was not served while it waited";
+  EXPECT_EQ(LinkText(ports.Entry(2)), ById(kFtdiById));
 }
 
 }  // namespace

@@ -2,18 +2,22 @@
 // time, whole; the owner's alone; what a run killed half-way left cleared.
 // Runs at once are processes of their own, forked with no window.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "serial/ports_found.h"
 #include "serial/ports_given.h"
+#include "platform/win32/src/port_map.h"
 #include "serial/program_name.h"
+#include "tests/support/child_process.h"
 #include "tests/support/devices_present.h"
 #include "tests/support/pty_port.h"
 #include "tests/support/sysfs_tree.h"
@@ -49,6 +53,26 @@ class PortsTurnTest : public ::testing::Test {
     return text.str();
   }
 
+  // Each adapter has one port, and each link given has its record.
+  void ExpectEachAdapterOnePortWithItsRecord(const std::string& when) {
+    const std::string records = Records();
+    int linked = 0;
+    for (const DevicePresent& device : SerialDevicesPresent()) {
+      EXPECT_EQ(device.ports.size(), 1u) << device.info.name << " " << when;
+      for (unsigned n : device.ports) {
+        ++linked;
+        const std::string record = "given\t" + std::to_string(n) + "\t" + win32::DescribePortMapEntry(n).link;
+        EXPECT_NE(records.find(record), std::string::npos) << record << " not in\n" << records << when;
+      }
+    }
+    EXPECT_EQ(linked, adapters) << when;
+  }
+
+  void StartAgain() {
+    for (unsigned n = 1; n <= 4; ++n) ports.Unmap(n);
+    fs::remove(GivenPortsFile());
+  }
+
   PortMap ports;
   SysfsTree tree;
   int adapters = 0;
@@ -82,20 +106,29 @@ TEST_F(PortsTurnTest, RunsAtOnceGiveEachAdapterOnePortAndLoseNoRecord) {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
 
-    const std::string records = Records();
-    int linked = 0;
-    for (const DevicePresent& device : SerialDevicesPresent()) {
-      EXPECT_EQ(device.ports.size(), 1u) << device.info.name << " in round " << round;
-      for (unsigned n : device.ports) {
-        ++linked;
-        const std::string record = "given\t" + std::to_string(n) + "\t" + win32::DescribePortMapEntry(n).link;
-        EXPECT_NE(records.find(record), std::string::npos) << record << " not in\n" << records;
-      }
-    }
-    EXPECT_EQ(linked, adapters);
+    ExpectEachAdapterOnePortWithItsRecord("in round " + std::to_string(round));
     if (HasFailure()) return;
-    for (unsigned n = 1; n <= 4; ++n) ports.Unmap(n);
-    fs::remove(GivenPortsFile());
+    StartAgain();
+  }
+}
+
+// A run killed as it makes each of its links: the records, written first,
+// name a link that is not there, which the next resolution drops before
+// it gives the ports again; no link is left without its record.
+TEST_F(PortsTurnTest, ARunKilledAtAnyStepLeavesNothingTheNextCannotMend) {
+  for (int step = 1; step <= adapters; ++step) {
+    const int status = RunInChild([&] {
+      int reached = 0;
+      win32::SetPortMapHookForTests([&](const std::string&) {
+        if (++reached == step) raise(SIGKILL);
+      });
+      ResolvePorts();
+      return 0;
+    });
+    EXPECT_EQ(status, -1) << "not killed at link " << step;
+    ResolvePorts();
+    ExpectEachAdapterOnePortWithItsRecord("after a kill at link " + std::to_string(step));
+    StartAgain();
   }
 }
 
@@ -136,6 +169,37 @@ TEST_F(PortsTurnTest, RecordsThatCannotBeReadGiveNoPortAndSaySo) {
   EXPECT_NE(resolved.records_error, static_cast<DWORD>(ERROR_SUCCESS));
   EXPECT_TRUE(resolved.given_now.empty());
   for (unsigned n = 1; n <= 4; ++n) EXPECT_EQ(win32::DescribePortMapEntry(n).kind, win32::PortMapEntryInfo::kDefault);
+}
+
+// --reset keeps an adapter without a serial number off by its socket: its
+// twin, plugged later and given the by-id name they share, is not kept off.
+TEST_F(PortsTurnTest, AnAdapterKeptOffKeepsNoTwinOff) {
+  const std::string shared = "usb-1a86_USB_Serial-if00-port0";
+  tree.AddUsbAdapter({"ttyUSB7", "ch341", "1a86", "7523", "", "USB Serial", ""});
+  tree.AddByIdLink(shared, "ttyUSB7");
+  tree.AddByPathLink("pci-0000:00:14.0-usb-0:1:1.0-port0", "ttyUSB7");
+  ResolvePorts();
+  std::optional<PortGiven> given;
+  for (unsigned n = 1; n <= 4 && !given; ++n) {
+    if (win32::DescribePortMapEntry(n).device == tree.Roots().dev + "/ttyUSB7") given = GivenPortAt(n);
+  }
+  ASSERT_TRUE(given.has_value());
+  ASSERT_TRUE(win32::UnmapPort(given->port));
+  ASSERT_EQ(KeepOff(*given), static_cast<DWORD>(ERROR_SUCCESS));
+
+  tree.AddUsbAdapter({"ttyUSB8", "ch341", "1a86", "7523", "", "USB Serial", ""});
+  fs::remove(tree.Roots().dev + "/serial/by-id/" + shared);
+  tree.AddByIdLink(shared, "ttyUSB8");
+  tree.AddByPathLink("pci-0000:00:14.0-usb-0:2:1.0-port0", "ttyUSB8");
+  const PortsResolved resolved = ResolvePorts();
+  for (const DevicePresent& device : resolved.present) {
+    if (device.info.name == "ttyUSB7") {
+      EXPECT_TRUE(device.ports.empty()) << "the one reset took a port again";
+    }
+    if (device.info.name == "ttyUSB8") {
+      EXPECT_EQ(device.ports, std::vector<unsigned>{given->port}) << "its twin";
+    }
+  }
 }
 
 }  // namespace
