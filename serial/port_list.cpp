@@ -4,10 +4,14 @@
 
 #include "serial/port_words.h"
 #include "serial/ports_given.h"
+#include "serial/records_words.h"
 #include "ui/TestRS.h"
 
 void ResolvePortList(TTestRS232& form) {
-  const PortsResolved resolved = ResolvePorts();
+  // The window stays served while another run of ours resolves.
+  const PortsResolved resolved = ResolvePorts([] { Application->ProcessMessages(); });
+  if (resolved.records_error != ERROR_SUCCESS)
+    Application->ShowMessage(AnsiString::FromUtf8Lossy(RecordsRefusedText(resolved.records_error)));
   TComboBox& list = *form.Conf_com;
   for (int i = 0; i < list.Items().Count(); ++i) {
     // Only a port name ("COM1") says anything here.

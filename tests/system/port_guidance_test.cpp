@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -46,9 +47,15 @@ TEST_P(BusyPortTest, TheMessageNamesTheHolderAndItsPid) {
   if (h.as_nobody && geteuid() != 0) GTEST_SKIP() << "needs root to hold a port as nobody";
   HoldingChild holder([&] {
     HoldAs(h.program, h.way, *com1);
+    if (h.as_nobody && h.way == HoldBy::kLockFile && chown(LockFilePath(com1->Device()).c_str(), kNobody, kNobody) != 0)
+      _exit(1);
     if (h.as_nobody && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(1);
   });
   const std::string message = OpenRefused();
+  // A lock file is named, with whose it is.
+  const std::string lock_file = "fichier de verrou " + LockFilePath(com1->Device()) + " appartient à " +
+                                (h.as_nobody ? "nobody" : getpwuid(geteuid())->pw_name);
+  EXPECT_EQ(message.find(lock_file) != std::string::npos, h.way == HoldBy::kLockFile) << message;
   EXPECT_NE(message.find("déjà utilisé"), std::string::npos) << message;
   const std::string named = std::string(h.program) + " (pid " + std::to_string(holder.Pid()) + ")";
   EXPECT_NE(message.find("tenu par " + named + "."), std::string::npos) << message;
@@ -60,6 +67,7 @@ TEST_P(BusyPortTest, TheMessageNamesTheHolderAndItsPid) {
 INSTANTIATE_TEST_SUITE_P(Holders, BusyPortTest,
                          ::testing::Values(Holding{"Flock", "porteur-essai", HoldBy::kFlock},
                                            Holding{"LockFile", "porteur-essai", HoldBy::kLockFile},
+                                           Holding{"LockFileOfAnotherUser", "porteur-essai", HoldBy::kLockFile, true},
                                            Holding{"Exclusive", "porteur-essai", HoldBy::kExclusive},
                                            Holding{"ModemManager", "ModemManager", HoldBy::kExclusive},
                                            // Any user may name a process so: it is not the service.

@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -590,6 +591,21 @@ TEST(LowLatencyOnFtdi, TheLatencyTimerIsOneWhileOpenAndAsItWasOnceClosed) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child did not hold it at 1 ms";
+  EXPECT_EQ(ReadLine(timer), "10");
+
+  // A run killed while it holds the port leaves the flag on; the next
+  // close of ours puts back what was there before the killed run set it.
+  const pid_t killed = fork();
+  if (killed == 0) {
+    if (OpenPort("COM1") == INVALID_HANDLE_VALUE) std::exit(1);
+    raise(SIGKILL);
+  }
+  ASSERT_EQ(waitpid(killed, &status, 0), killed);
+  EXPECT_TRUE(WIFSIGNALED(status)) << "the run was not killed holding the port";
+  EXPECT_EQ(ReadLine(timer), "1") << "a kill ends no close";
+  port = OpenPort("COM1");
+  ASSERT_NE(port, INVALID_HANDLE_VALUE) << GetLastError();
+  EXPECT_TRUE(CloseHandle(port));
   EXPECT_EQ(ReadLine(timer), "10");
 
   WriteText(timer, found_there);

@@ -5,18 +5,22 @@
 #include <thread>
 
 #include "handler_hold.h"
+#include "input_set_aside.h"
 #include "vcl/application.h"
 
 // The call runs on a thread of its own so that the window goes on painting
 // and answering the accessibility bus (a screen reader reports a program
 // that does not answer as dead, and waits with it). The operator's input
-// stays queued for the loop, and no handler runs, until the call is over.
+// is set aside, and no handler runs, until the call is over; a close request
+// ends the loop at once (the call still runs to its end, a read within its
+// time-out).
 void TApplication::WaitFor(const std::function<void()>& call) {
   if (QCoreApplication::instance() == nullptr) {
     call();
     return;
   }
   const vcl::HandlerHold hold;
+  const vcl::InputSetAside aside;
   QEventLoop loop;
   std::exception_ptr failure;
   std::thread worker([&] {
@@ -28,7 +32,7 @@ void TApplication::WaitFor(const std::function<void()>& call) {
     // Queued: taken by the loop even when it is not running yet.
     QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
   });
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  loop.exec();
   worker.join();
   if (failure) std::rethrow_exception(failure);
 }

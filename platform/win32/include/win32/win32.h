@@ -27,12 +27,16 @@
 //   UartPresent           whether a ttyS line has a UART behind it
 //   FindPortHolders       who holds a device, as far as we may see
 //   IsModemManagerService whether a holder is the system's ModemManager
+//   ModemManagerServiceRunning  whether that service runs at all
 //   CheckSerialDevice     whether CreateFileA would take a device as a port
 //   DescribePortMapEntry  where COMn leads, and by what
 //   MapPort, UnmapPort    write or remove our own link COMn in the port map
 //   DescribePortMapFolder whether the port map's folder can be read
 //   OtherPortMapEntries   what else is in the port map's folder
 //   MappedPorts           every COMn that the port map holds a link for
+//   PortMapTurn           our runs' turn on the port map and its records
+//   WritePrivateFile, ReadPrivateFile
+//                         a file beside the port map, the owner's alone
 //   PortName, PortNumber, DefaultPortDevice
 //                         "COMn" for n and back, and the device it is
 //                         without a link
@@ -323,6 +327,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
 // This layer's own calls: Linux keeps no registry of ports, so what Windows
 // would find in its device manager is read from sysfs and /proc here.
 // Nothing below opens or probes a device.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -370,12 +375,14 @@ bool UartPresent(const std::string& name, const DeviceRoots& roots = {});
 // Someone else who holds a device open or locked.
 struct PortHolderInfo {
   DWORD pid = 0;
-  std::string program;       // /proc/<pid>/comm: "picocom", "ModemManager"
-                             // (any process may name itself so)
-  long uid = -1;             // its real user (/proc/<pid>/status); -1 when gone
-  bool lock_file = false;    // its pid is in the device's live UUCP lock file
-  bool kernel_lock = false;  // it holds a flock or POSIX lock on the device (/proc/locks)
-  bool open = false;         // it has the device open (/proc/<pid>/fd)
+  std::string program;          // /proc/<pid>/comm: "picocom", "ModemManager"
+                                // (any process may name itself so)
+  long uid = -1;                // its real user (/proc/<pid>/status); -1 when gone
+  bool lock_file = false;       // its pid is in the device's live UUCP lock file
+  std::string lock_file_path;   // that file ("/run/lock/LCK..ttyUSB0"), when lock_file
+  std::string lock_file_owner;  // the account it belongs to ("root", or its uid), when lock_file
+  bool kernel_lock = false;     // it holds a flock or POSIX lock on the device (/proc/locks)
+  bool open = false;            // it has the device open (/proc/<pid>/fd)
 };
 
 // FindPortHolders
@@ -391,6 +398,13 @@ std::vector<PortHolderInfo> FindPortHolders(const std::string& device);
 //   by root. A process of another user may call itself ModemManager; it is
 //   not the service, and stopping the service does not free the port.
 bool IsModemManagerService(const PortHolderInfo& holder);
+
+// ModemManagerServiceRunning
+//   Whether the system's ModemManager service runs here. Its name and user
+//   are for anyone to read (/proc/<pid>/status); what it holds, for root
+//   alone: an ordinary user sees no holder of a port that it took with
+//   O_EXCL and TIOCEXCL.
+bool ModemManagerServiceRunning();
 
 // CheckSerialDevice
 //   Whether CreateFileA would take device (a path; links are followed) as
@@ -425,7 +439,8 @@ PortMapEntryInfo DescribePortMapEntry(unsigned number);
 //   own (".COMn.<16 hex digits>.new", which no listing shows) or in place,
 //   and takes the entry only if it is still absent or still a link, in one
 //   step; a foreign file that comes meanwhile is left as it is. Our writers
-//   take turns on the folder (flock), so that runs at once end in one link.
+//   take turns (PortMapTurn), so that runs at once end in one link; the
+//   folder is made, or found and tightened to, 0700.
 //   seen, when given, is the entry as the caller found it (by
 //   DescribePortMapEntry): the map is changed only if it is still so.
 //   FALSE with GetLastError: ERROR_FILE_EXISTS when the entry is anything
@@ -469,6 +484,49 @@ std::vector<std::string> OtherPortMapEntries();
 
 // The n of every link COMn of ours in the map, in order, whatever n.
 std::vector<unsigned> MappedPorts();
+
+// PortMapTurn
+//   Our runs' turn on the port map and the files beside it, held from
+//   construction to destruction: one whole resolution, a map and what it
+//   changes in the records. The lock is a file of the owner's
+//   (<config>/<program>/ports.lock) in a folder made 0700, and the map's
+//   folder is tightened to 0700 too: no other account can take it. Taken
+//   again in a process that holds it, it is held at once. Once taken, the
+//   links that a run of ours killed half-way left under a temporary name
+//   are removed. While another of our runs holds it, while_waiting is
+//   called every 10 ms; after 5 s, or without a home, it is not held:
+//   Error() is ERROR_SHARING_VIOLATION, ERROR_FILE_NOT_FOUND,
+//   ERROR_ACCESS_DENIED, ...
+class PortMapTurn {
+ public:
+  explicit PortMapTurn(const std::function<void()>& while_waiting = {});
+  ~PortMapTurn();
+  PortMapTurn(const PortMapTurn&) = delete;
+  PortMapTurn& operator=(const PortMapTurn&) = delete;
+  bool Held() const { return held_; }
+  DWORD Error() const { return error_; }
+
+ private:
+  bool held_ = false;
+  DWORD error_ = ERROR_SUCCESS;
+};
+
+// The turn's lock file; empty without a home.
+std::string PortMapTurnFile();
+
+// WritePrivateFile: path holds content, or stays as it was: written under a
+//   fresh name of its own (<path>.new-<16 hex digits>), 0600, synced, then
+//   renamed into place; empty content removes the file. Its folder is made
+//   0700 if missing. Left-overs of that fresh name (a run killed while
+//   writing) are removed first, so it is called under PortMapTurn.
+//   FALSE with GetLastError: ERROR_ACCESS_DENIED (a read-only folder too),
+//   ERROR_GEN_FAILURE (a full disk), ...
+BOOL WritePrivateFile(const std::string& path, const std::string& content);
+
+// ReadPrivateFile: the whole of path; a file of ours found open to others
+//   is closed to them. FALSE with GetLastError (ERROR_FILE_NOT_FOUND when
+//   absent).
+BOOL ReadPrivateFile(const std::string& path, std::string& content);
 
 // PortName: "COMn" for n, as the port is named everywhere.
 std::string PortName(unsigned number);
