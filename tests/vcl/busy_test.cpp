@@ -5,7 +5,9 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <chrono>
 #include <thread>
 
@@ -59,6 +61,26 @@ TEST_F(Busy, AnEventDuringTheWaitIsDispatchedOnceItIsOver) {
   EXPECT_EQ(form->press_clicks, 0);
   QCoreApplication::processEvents();
   EXPECT_EQ(form->press_clicks, 2);
+}
+
+// A click that comes from the window system while a handler waits is set
+// aside, runs nothing meanwhile, and is taken once the wait is over, as a
+// blocked window takes its queued input; the window keeps being served.
+TEST_F(Busy, TheOperatorsClickDuringTheWaitIsTakenOnceItIsOver) {
+  auto* button = static_cast<QPushButton*>(WidgetOf(form->Press));
+  QWindow* window = button->window()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  const QPoint at = button->mapTo(button->window(), button->rect().center());
+  int clicks_meanwhile = -1;
+  QTimer::singleShot(20, [&] {
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+    clicks_meanwhile = form->press_clicks;
+  });
+  Application->WaitFor([] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); });
+  EXPECT_EQ(clicks_meanwhile, 0) << "a handler ran inside the one that waits";
+  EXPECT_EQ(form->press_clicks, 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->press_clicks, 1) << "the click was lost";
 }
 
 }  // namespace
