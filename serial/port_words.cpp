@@ -59,8 +59,9 @@ std::string Joined(const std::vector<std::string>& parts, const char* separator)
 
 std::string SystemReasonText(DWORD error) {
   char text[512];
-  if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text, sizeof text,
-                     nullptr) == 0)
+  // In French whatever the locale: the window's words and the command's.
+  if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                     MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH), text, sizeof text, nullptr) == 0)
     return {};
   return std::string(" [") + text + "]";
 }

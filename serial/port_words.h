@@ -14,7 +14,8 @@ struct PortsResolved;
 // The parts that are not empty, separated: "a, b".
 std::string Joined(const std::vector<std::string>& parts, const char* separator = ", ");
 
-// The system's own words for an error, in brackets (" [...]"), or nothing.
+// The system's own words for an error, in French whatever the locale, in
+// brackets (" [...]"), or nothing.
 std::string SystemReasonText(DWORD error);
 
 // Why a port could not be opened, from the error that the open left.

@@ -17,12 +17,8 @@ from session import Session
 TIOCGEXCL = 0x80045440
 
 
-def exclusive(device):
-    fd = os.open(device, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
-    try:
-        return struct.unpack("i", fcntl.ioctl(fd, TIOCGEXCL, b"\0" * 4))[0] != 0
-    finally:
-        os.close(fd)
+def exclusive(far):
+    return struct.unpack("i", fcntl.ioctl(far.near(), TIOCGEXCL, b"\0" * 4))[0] != 0
 
 
 def lock_file(device):
@@ -40,27 +36,31 @@ MODEM_MANAGER = ["python3", "-c", (
 
 
 class Ending(Session):
-    def assert_given_back(self, device):
-        self.assertFalse(is_locked(device), "flock still held")
-        self.assertFalse(exclusive(device), "TIOCEXCL still set")
-        self.assertFalse(os.path.lexists(lock_file(device)), "lock file left behind")
+    def assert_given_back(self, far):
+        self.assertFalse(is_locked(far.near_device), "flock still held")
+        self.assertFalse(exclusive(far), "TIOCEXCL still set")
+        self.assertFalse(os.path.lexists(lock_file(far.near_device)), "lock file left behind")
 
     def test_closed_window_then_a_second_window_opens_the_same_port(self):
-        window, far = self.open_on_cable("COM1")
-        self.assertTrue(exclusive(far.near_device))
+        far = self.cable("COM1")
+        far.near()
+        window = self.open_in_new_window("COM1")
+        self.assertTrue(exclusive(far))
         self.assertEqual(window.close_and_wait(), 0)
-        self.assert_given_back(far.near_device)
+        self.assert_given_back(far)
 
         second = self.open_in_new_window("COM1")
-        self.assertTrue(exclusive(far.near_device))
+        self.assertTrue(exclusive(far))
         second.click("Emetteur")
         self.assertTrue(far.receive(33, timeout=5).endswith(b"\r"))
 
     def test_sigterm_closes_the_window_and_gives_the_port_back(self):
-        window, far = self.open_on_cable("COM1")
+        far = self.cable("COM1")
+        far.near()
+        window = self.open_in_new_window("COM1")
         os.kill(window.process.pid, signal.SIGTERM)
         self.assertEqual(window.process.wait(10), 0)
-        self.assert_given_back(far.near_device)
+        self.assert_given_back(far)
         self.open_in_new_window("COM1")
 
     def test_a_close_during_the_wait_for_modem_manager_ends_at_once(self):

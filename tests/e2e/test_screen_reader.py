@@ -31,13 +31,9 @@ from testrs232_window import TITLE  # noqa: E402
 CR = b"\r"
 
 
-def line_settings(device):
+def line_settings(far):
     """The termios of the program's side of the cable."""
-    fd = os.open(device, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
-    try:
-        return termios.tcgetattr(fd)
-    finally:
-        os.close(fd)
+    return termios.tcgetattr(far.near())
 
 
 class ScreenReader(Session):
@@ -72,6 +68,7 @@ class ScreenReader(Session):
 
     def test_four_steps_by_the_bus_alone(self):
         far = self.cable("COM1")
+        far.near()
         self.start_on_bus()
         self.shot("start")
         self.assertFalse(self.enabled("push button", "OK"))
@@ -101,7 +98,7 @@ class ScreenReader(Session):
         wait_until(lambda: self.checked("check box", "Initialisation ?"), 10, "the indicator checked")
         self.assertTrue(self.enabled("push button", "RECEPTEUR"))
         self.assertEqual(self.app.windows().count(None), 0)
-        iflag, _, cflag, _, _, ospeed, _ = line_settings(far.near_device)
+        iflag, _, cflag, _, _, ospeed, _ = line_settings(far)
         self.assertEqual(ospeed, termios.B2400)
         self.assertTrue(cflag & termios.CSTOPB)
         self.assertTrue(iflag & termios.IXON and iflag & termios.IXOFF)

@@ -33,6 +33,8 @@ class ModemManagerWaitTest : public WindowTest, public ::testing::WithParamInter
 
 TEST_P(ModemManagerWaitTest, OkWaitsUnderABusyCursorThenOpensOrSaysBusy) {
   const Probe& row = GetParam();
+  if (geteuid() != 0)
+    GTEST_SKIP() << "needs root: only root's ModemManager is waited for (OkDoesNotWaitForIt shows it)";
   PtyPort com1(ports, 1);
   // A flock goes with the process: ending is letting go.
   HoldingChild holder([&] {
@@ -77,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(Holders, ModemManagerWaitTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Another program holding the port is not waited for, nor a process of
-// another user that calls itself ModemManager: it is not the service. Each
+// another user that calls itself ModemManager: it is not the service (run
+// as nobody when the test is root, else as the test's own account). Each
 // lets go after 2 s, which a wait would see.
 struct OtherHolder {
   const char* name;
@@ -91,11 +94,10 @@ class OtherHolderTest : public WindowTest, public ::testing::WithParamInterface<
 
 TEST_P(OtherHolderTest, OkDoesNotWaitForIt) {
   const OtherHolder& row = GetParam();
-  if (row.as_nobody && geteuid() != 0) GTEST_SKIP() << "needs root to hold a port as nobody";
   PtyPort com1(ports, 1);
   HoldingChild holder([&] {
     HoldAs(row.program, HoldBy::kFlock, com1);
-    if (row.as_nobody && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(1);
+    if (row.as_nobody && geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(1);
     alarm(2);
   });
   int ticks = 0;

@@ -9,12 +9,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
+#include "ports/ports_command.h"
 #include "serial/ports_given.h"
 #include "tests/support/child_process.h"
 #include "tests/system/window_fixture.h"
@@ -180,7 +183,11 @@ TEST_F(PortsCommandTest, ResetGivesTheDefaultBack) {
   EXPECT_EQ(RunPorts({"--reset", "COM1"}).status, 0);
 }
 
+// The listing itself, on a sysfs-shaped tree with no device: an adapter
+// plugged into this machine would take COM3 by itself.
 TEST_F(PortsCommandTest, ListsEachPortWhereItLeadsAndWhatElseIsInTheMap) {
+  SysfsTree no_devices;
+  UseDeviceRootsForTests(no_devices.Roots());
   PtyPort cable(ports, 1);
   ports.Map(2, "/dev/null");
   ports.Unmap(3);
@@ -189,7 +196,12 @@ TEST_F(PortsCommandTest, ListsEachPortWhereItLeadsAndWhatElseIsInTheMap) {
   std::fclose(foreign);
   ASSERT_EQ(symlink(cable.Device().c_str(), (ports.Directory() + "/testrs232/ports/FAR").c_str()), 0);
 
-  const CommandRun run = RunPorts({});
+  std::ostringstream out, err;
+  CommandRun run;
+  run.status = ListPorts(out, err);
+  run.out = out.str();
+  run.err = err.str();
+  UseDeviceRootsForTests({});
   EXPECT_EQ(run.status, 0) << run.err;
   for (const std::string& line : std::vector<std::string>{
            "COM1 → " + cable.Device() + " : pseudo-terminal\n", std::string("COM2 → /dev/null : pas un port série\n"),
@@ -259,6 +271,24 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"Directory", "/tmp", "n'est pas un port série"},
                       Refusal{"ForeignFileInTheMap", "<foreign>", "n'est pas un lien de testrs232-ports"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The system's reason in the same French words from the command (in the C
+// locale) and from the window (in the process's own, French where this
+// machine has it), never in English.
+TEST_F(PortsCommandTest, TheSystemsReasonIsTheWindowsWords) {
+  const char* const saved = std::getenv("LC_ALL");
+  setenv("LC_ALL", "C", 1);
+  const CommandRun run = RunPorts({"COM2", "/dev/testrs232-no-such-device"});
+  saved != nullptr ? setenv("LC_ALL", saved, 1) : unsetenv("LC_ALL");
+  EXPECT_NE(run.err.find(" [Aucun fichier ou dossier de ce nom]"), std::string::npos) << run.err;
+
+  setlocale(LC_ALL, "fr_FR.UTF-8");
+  ports.Map(2, "/dev/testrs232-no-such-device");
+  as_operator::PickComboItem(form->Conf_com, 1);
+  const std::string message = OpenRefused();
+  setlocale(LC_ALL, "C");
+  EXPECT_NE(message.find(" [Aucun fichier ou dossier de ce nom]"), std::string::npos) << message;
+}
 
 TEST_F(PortsCommandTest, AMissingDeviceIsToldWithTheDevicesPresent) {
   const CommandRun run = RunPorts({"COM1", "ttyTESTRS232none"});
@@ -375,7 +405,7 @@ TEST_P(UnreadableMapTest, SaysWhichFolderAndWhy) {
     OpenWithSpeed(0);
     const std::string message = messages.Messages().empty() ? "(none)" : messages.Messages().back();
     if (State.Port_com != nullptr || message.find(says + " ne peut pas être lu") == std::string::npos ||
-        message.find("[Permission denied]") == std::string::npos || message.find(row.remedy) == std::string::npos ||
+        message.find("[Permission refusée]") == std::string::npos || message.find(row.remedy) == std::string::npos ||
         message.find("dialout") != std::string::npos) {
       std::fprintf(stderr, "window: %s\n", message.c_str());
       return 2;

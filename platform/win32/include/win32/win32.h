@@ -154,6 +154,10 @@
 //   FormatMessageA gives the system's own text (strerror) for the errno
 //   behind the thread's last failure with the code asked, whatever failed
 //   since, and a generic English line for a code that no failure gave yet.
+//   Asked for French (MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH)), it gives
+//   the layer's own French words for both, the same whatever the locale;
+//   strerror in a French locale (else the C one) only for an errno that
+//   they lack.
 #pragma once
 
 #include <cstdint>
@@ -282,6 +286,12 @@ constexpr DWORD ERROR_DEVICE_IN_USE = 2404;
 // FormatMessageA
 constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x00001000;
 constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x00000200;
+constexpr WORD LANG_NEUTRAL = 0x00;
+constexpr WORD LANG_FRENCH = 0x0c;
+constexpr WORD SUBLANG_DEFAULT = 0x01;
+constexpr WORD SUBLANG_FRENCH = 0x01;
+constexpr WORD MAKELANGID(WORD primary, WORD sub) { return static_cast<WORD>((sub << 10) | primary); }
+constexpr WORD PRIMARYLANGID(WORD language) { return static_cast<WORD>(language & 0x3ff); }
 
 HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                           SECURITY_ATTRIBUTES* lpSecurityAttributes, DWORD dwCreationDisposition,
