@@ -45,7 +45,12 @@ build: configure
 run: build
 	$(BUILD)/testrs232
 
-test: test-plain test-sanitize
+# Both runs, even when the first fails; the result fails if either did.
+test: deps-test
+	@status=0; \
+	$(MAKE) test-plain || status=1; \
+	$(MAKE) test-sanitize || status=1; \
+	exit $$status
 
 test-plain: deps-test
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBUILD_TESTING=ON --log-level=WARNING

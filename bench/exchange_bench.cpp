@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench_window.h"
+#include "exchange/line_errors.h"
 #include "serial/program_name.h"
 #include "ui/TestRS.h"
 #include "vcl/testing.h"
@@ -139,9 +140,21 @@ int main(int argc, char** argv) {
     silent_cpu.push_back(CpuMs() - cpu_before);
   }
 
+  // What a reception adds to read the line errors: one look before the
+  // read and one after, as "RECEPTEUR" makes them.
+  std::vector<double> counters;
+  for (int round = 0; round < 1000; ++round) {
+    const auto started = Clock::now();
+    StartCountingLineErrors(form->State.line.Port_com());
+    const win32::LineErrorCounts counted = LineErrorsSince(form->State.line.Port_com());
+    counters.push_back(Ms(Clock::now() - started));
+    if (AnyLineError(counted)) std::fprintf(stderr, "line errors on a pseudo-terminal\n");
+  }
+
   std::printf("exchange, median of %d rounds (silent reads: %zu)\n", rounds, silent_end.size());
   bool met = true;
   met &= Report("reception: 100th byte in to end of the read", Median(after_100th), "ms", 0, 2);
+  met &= Report("reception: the line error counters, before and after", Median(counters), "ms", 0, 0.1);
   met &= Report("reception: silent read ends after", Median(silent_end), "ms", 5000, 5010);
   met &= Report("reception: processor time of a silent 5 s read", Median(silent_cpu), "ms", 0, 5);
   met &= Report("send: click on EMETTEUR to last byte at the far end", Median(send_latency), "ms", 0, 2);

@@ -9,6 +9,7 @@
 #include "serial/port_words.h"
 #include "serial/ports_found.h"
 #include "serial/ports_given.h"
+#include "serial/records_words.h"
 
 namespace {
 
@@ -89,6 +90,8 @@ int ListPorts(std::ostream& out, std::ostream& err) {
     return FolderUnreadable(folder, err);
   const PortsResolved resolved = ResolvePorts();
   const std::vector<DevicePresent>& present = resolved.present;
+  if (resolved.records_error != ERROR_SUCCESS)
+    err << "testrs232-ports : " << RecordsRefusedText(resolved.records_error) << "\n";
   for (unsigned n : resolved.given_now) {
     const PortGiven* given = resolved.GivenAt(n);
     out << PortName(n) << " est donné de lui-même à "
@@ -132,13 +135,16 @@ int ListPorts(std::ostream& out, std::ostream& err) {
     out << "\nDans " << OutsideText(win32::PortMapFolder())
         << (others.size() == 1 ? ", laissé tel quel" : ", laissés tels quels")
         << " (pas un lien de testrs232-ports) : " << Joined(shown) << "\n";
-  return kDone;
+  return resolved.records_error == ERROR_SUCCESS ? kDone : kRefused;
 }
 
 int MapPortTo(unsigned number, const std::string& device, std::ostream& out, std::ostream& err) {
   const std::string port = PortName(number);
   if (const win32::PortMapFolderInfo folder = win32::DescribePortMapFolder(); folder.error != ERROR_SUCCESS)
     return FolderUnreadable(folder, err);
+  // The link and the records change together, in one turn of ours.
+  const win32::PortMapTurn turn;
+  if (!turn.Held()) return ChangeRefused(number, turn.Error(), "n'est pas changé", "d'écrire", err);
   // The entry as found now: the map is changed only if it is still so.
   const win32::PortMapEntryInfo seen = win32::DescribePortMapEntry(number);
   if (!win32::CheckSerialDevice(device)) {
@@ -153,8 +159,12 @@ int MapPortTo(unsigned number, const std::string& device, std::ostream& out, std
   }
   if (!win32::MapPort(number, device, &seen))
     return ChangeRefused(number, GetLastError(), "n'est pas changé", "d'écrire", err);
-  NoteMappedByHand(number);
+  const DWORD records = NoteMappedByHand(number);
   out << PortLineNow(number) << "\n";
+  if (records != ERROR_SUCCESS) {
+    err << "testrs232-ports : " << RecordsRefusedText(records) << "\n";
+    return kRefused;
+  }
   if (!win32::CheckSerialDevice(device) && GetLastError() == ERROR_ACCESS_DENIED)
     out << "Attention : " << AccessDeniedText(device) << "\n";
   return kDone;
@@ -163,6 +173,10 @@ int MapPortTo(unsigned number, const std::string& device, std::ostream& out, std
 int ResetPort(unsigned number, std::ostream& out, std::ostream& err) {
   if (const win32::PortMapFolderInfo folder = win32::DescribePortMapFolder(); folder.error != ERROR_SUCCESS)
     return FolderUnreadable(folder, err);
+  const win32::PortMapTurn turn;
+  if (!turn.Held())
+    return ChangeRefused(number, turn.Error(), "ne revient pas à " + win32::DefaultPortDevice(number), "de retirer",
+                         err);
   const win32::PortMapEntryInfo seen = win32::DescribePortMapEntry(number);
   const std::optional<PortGiven> given = GivenPortAt(number);
   if (!win32::UnmapPort(number, &seen))
@@ -170,7 +184,10 @@ int ResetPort(unsigned number, std::ostream& out, std::ostream& err) {
                          err);
   out << PortLineNow(number) << "\n";
   if (given) {
-    KeepOff(*given);
+    if (const DWORD records = KeepOff(*given); records != ERROR_SUCCESS) {
+      err << "testrs232-ports : " << RecordsRefusedText(records) << "\n";
+      return kRefused;
+    }
     out << OutsideText(given->adapter) << " ne reçoit plus de port de lui-même ; "
         << "testrs232-ports COMn " << OutsideText(given->target) << " lui en donne un.\n";
   }

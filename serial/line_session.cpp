@@ -1,6 +1,7 @@
 #include "serial/line_session.h"
 
 #include "serial/line_block.h"
+#include "serial/line_error_counts.h"
 #include "serial/modem_manager_wait.h"
 
 namespace {
@@ -48,7 +49,7 @@ Replug LineSession::ReopenIfReplugged() {
   return Replug::kReopened;
 }
 
-Received LineSession::Receive(const std::function<void(Replug)>& before) {
+Received LineSession::Receive(const std::function<void(Replug)>& before, const LineWait& wait) {
   Received received;
   received.replug = ReopenIfReplugged();
   before(received.replug);
@@ -62,11 +63,22 @@ Received LineSession::Receive(const std::function<void(Replug)>& before) {
   timeouts.WriteTotalTimeoutConstant = 0;
   SetCommTimeouts(Port_com_, &timeouts);
 
-  const BOOL read = ReadFile(Port_com_, Trame_recue_, kFrameBytes, &received.count, nullptr);
-  // A read that ends on its time-out succeeds; one that fails on a held
-  // port lost the device, which is not "no data".
-  received.error = read ? ERROR_SUCCESS : GetLastError();
+  StartCountingLineErrors(Port_com_);
+  BOOL read = FALSE;
+  const auto call = [&] {
+    read = ReadFile(Port_com_, Trame_recue_, kFrameBytes, &received.count, nullptr);
+    // A read that ends on its time-out succeeds; one that fails on a held
+    // port lost the device, which is not "no data". The error is the
+    // calling thread's.
+    if (!read) received.error = GetLastError();
+  };
+  if (wait) {
+    wait(call);
+  } else {
+    call();
+  }
   received.device_lost = !read && Port_com_ != nullptr;
+  if (!received.device_lost) received.line_errors = LineErrorsSince(Port_com_);
   Trame_recue_[received.count] = 0;
   return received;
 }

@@ -50,7 +50,14 @@ struct Received {
   DWORD count = 0;              // bytes in the frame buffer
   DWORD error = ERROR_SUCCESS;  // why the read failed; ERROR_SUCCESS on time-out or data
   bool device_lost = false;     // the read failed on a held port
+  // What the port counted during the read; nothing when the device was lost.
+  win32::LineErrorCounts line_errors;
 };
+
+// How the caller waits while the line is read: runs call (the read, on
+// another thread if it likes) and returns once call has ended. Empty: the
+// read runs in place.
+using LineWait = std::function<void(const std::function<void()>& call)>;
 
 struct Sent {
   bool held = false;  // a port was held, so the write was tried
@@ -75,9 +82,10 @@ class LineSession {
   OpenResult Open(const LineSettings& settings, const FlowControl* flow, PortWait* wait);
 
   // One read: the end of frame as the mask, time-outs for one frame
-  // within 5 s, then ReadFile into the frame buffer. before runs
-  // once the replug is settled and before the line is waited on.
-  Received Receive(const std::function<void(Replug)>& before);
+  // within 5 s, the line errors counted from here, then ReadFile into the
+  // frame buffer through wait, and the line errors taken. before runs once
+  // the replug is settled and before the line is waited on.
+  Received Receive(const std::function<void(Replug)>& before, const LineWait& wait = {});
 
   // One write of frame (the bytes and their CR) under kSendBoundMs; the
   // read time-outs stay as the last reception left them. Nothing happens

@@ -10,12 +10,14 @@
 namespace {
 
 // The system's service alone: a port held by anything else too, or by a
-// process of another user that calls itself so, is busy as before.
+// process of another user that calls itself so, is busy as before. An
+// ordinary account sees no holder of what the service took (its
+// descriptors are root's to see): the service running is then enough.
 bool OnlyModemManagerHolds(const char* port) {
   char device[4096];
   if (QueryDosDeviceA(port, device, sizeof device) == 0) return false;
   const std::vector<win32::PortHolderInfo> holders = win32::FindPortHolders(device);
-  if (holders.empty()) return false;
+  if (holders.empty()) return win32::ModemManagerServiceRunning();
   for (const win32::PortHolderInfo& holder : holders)
     if (!win32::IsModemManagerService(holder)) return false;
   return true;

@@ -15,7 +15,8 @@ class PortWait {
   virtual void Begins() = 0;
   // Once a turn (20 ms), before the pause.
   virtual void Serve() = 0;
-  // Whether the wait is given up: the program is ending.
+  // Whether the wait is given up: the program is ending (the window closed,
+  // by the operator or a request to end).
   virtual bool GivenUp() const = 0;
   virtual void Ends() = 0;
 };

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "serial/format_characters.h"
 #include "utf8/utf8.h"
 
 namespace {
@@ -18,12 +19,11 @@ long NextCodePoint(const std::string& text, std::size_t& i) {
   return -1;
 }
 
-// Characters that move the cursor, end a line, ring, erase or reorder what
-// follows, rather than show.
+// Characters that move the cursor, end a line, ring, erase, reorder or
+// hide what follows, rather than show.
 bool Steers(long point) {
-  return point < 0x20 || (point >= 0x7F && point <= 0x9F) || point == 0x061C || point == 0x200E || point == 0x200F ||
-         point == 0x2028 || point == 0x2029 || (point >= 0x202A && point <= 0x202E) ||
-         (point >= 0x2066 && point <= 0x2069);
+  return point < 0x20 || (point >= 0x7F && point <= 0x9F) || point == 0x2028 || point == 0x2029 ||
+         IsFormatCharacter(point);
 }
 
 // How many characters a piece shows: an escape its length, a character one.
@@ -52,7 +52,7 @@ std::string OutsideText(const std::string& text, std::size_t limit) {
     } else if (point < 0x80 && Steers(point)) {
       piece = Escape("\\x%02x", static_cast<unsigned>(point));
     } else if (Steers(point)) {
-      piece = Escape("\\u%04x", static_cast<unsigned>(point));
+      piece = Escape(point > 0xFFFF ? "\\U%08x" : "\\u%04x", static_cast<unsigned>(point));
     } else {
       piece = text.substr(start, i - start);
     }

@@ -28,12 +28,24 @@ constexpr char kAccessRefused[] = ", accès refusé (groupe « dialout »)";
 constexpr size_t kHoldersShown = 5;
 constexpr size_t kDevicesShown = 8;
 
+// A lock file denies the port to everyone, whoever wrote it and whatever
+// runs under the pid it holds: which file, and whose.
+std::string LockFileText(const std::vector<win32::PortHolderInfo>& holders) {
+  for (const win32::PortHolderInfo& holder : holders) {
+    if (!holder.lock_file || holder.lock_file_path.empty()) continue;
+    return "\nSon fichier de verrou " + OutsideText(holder.lock_file_path) + " appartient à " +
+           (holder.lock_file_owner.empty() ? std::string("un compte inconnu") : OutsideText(holder.lock_file_owner)) +
+           " ; seul ce compte ou root peut le retirer.";
+  }
+  return {};
+}
 }  // namespace
 
 std::string SystemReasonText(DWORD error) {
   char text[512];
-  if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text, sizeof text,
-                     nullptr) == 0)
+  // In French whatever the locale: the window's words and the command's.
+  if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                     MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH), text, sizeof text, nullptr) == 0)
     return {};
   return std::string(" [") + text + "]";
 }
@@ -100,7 +112,18 @@ std::string DevicesPresentText(const std::string& port, const std::vector<Device
   return text;
 }
 
+namespace {
+std::string ModemManagerRemedyText() {
+  return "ModemManager examine les nouveaux ports en y cherchant un modem : arrêtez-le "
+         "(sudo systemctl stop ModemManager), ou faites-lui ignorer ce périphérique par une règle udev "
+         "ENV{ID_MM_DEVICE_IGNORE}=\"1\".";
+}
+}  // namespace
+
 std::string HoldersText(const std::vector<win32::PortHolderInfo>& holders) {
+  if (holders.empty() && win32::ModemManagerServiceRunning())
+    return "Aucun programme visible ne le tient ; ModemManager, qui tourne sur cette machine, le tient peut-être. " +
+           ModemManagerRemedyText();
   if (holders.empty()) return "Aucun programme visible ne le tient : c'est sans doute celui d'un autre utilisateur.";
   // The first few by pid; the ModemManager service among them, as its
   // remedy follows.
@@ -123,11 +146,8 @@ std::string HoldersText(const std::vector<win32::PortHolderInfo>& holders) {
     text += " et " + std::to_string(more) + (more == 1 ? " autre programme" : " autres programmes");
   }
   text += ".";
-  if (modem_manager)
-    text +=
-        "\nModemManager examine les nouveaux ports en y cherchant un modem : arrêtez-le "
-        "(sudo systemctl stop ModemManager), ou faites-lui ignorer ce périphérique par une règle udev "
-        "ENV{ID_MM_DEVICE_IGNORE}=\"1\".";
+  text += LockFileText(holders);
+  if (modem_manager) text += "\n" + ModemManagerRemedyText();
   return text;
 }
 

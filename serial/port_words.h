@@ -13,7 +13,8 @@
 struct PortsResolved;
 struct PortGiven;
 
-// The system's own words for an error, in brackets (" [...]"), or nothing.
+// The system's own words for an error, in French whatever the locale, in
+// brackets (" [...]"), or nothing.
 std::string SystemReasonText(DWORD error);
 
 // Why a port could not be opened, from the error that the open left.

@@ -13,7 +13,7 @@ constexpr unsigned kLastPort = 4;
 
 struct DevicePresent {
   win32::SerialDeviceInfo info;
-  std::vector<unsigned> ports;  // n of each COM1..COM4 that leads to it now
+  std::vector<unsigned> ports;  // n of each COMn of the map that leads to it now, in order
   // (the map's links are resolved, so a by-id link counts)
 };
 

@@ -1,12 +1,10 @@
 #include "serial/ports_given.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <random>
 #include <sstream>
 
+#include "serial/adapter_identity.h"
 #include "serial/device_words.h"
 
 namespace {
@@ -30,9 +28,18 @@ std::string Flattened(std::string words) {
   return words;
 }
 
-Records ReadRecords() {
+// An unreadable records file is not taken for an empty one: writing over
+// it would lose what it holds. error is ERROR_SUCCESS when it was read or
+// is absent.
+Records ReadRecords(DWORD& error) {
   Records records;
-  std::ifstream file(GivenPortsFile());
+  std::string text;
+  error = ERROR_SUCCESS;
+  if (!win32::ReadPrivateFile(GivenPortsFile(), text)) {
+    if (GetLastError() != ERROR_FILE_NOT_FOUND) error = GetLastError();
+    return records;
+  }
+  std::istringstream file(text);
   for (std::string line; std::getline(file, line);) {
     std::vector<std::string> fields;
     std::istringstream pieces(line);
@@ -48,30 +55,24 @@ Records ReadRecords() {
   return records;
 }
 
-// A fresh file renamed over the old one: a reader sees the old records or
-// the new, never half of them.
-void WriteRecords(const Records& records) {
+Records ReadRecords() {
+  DWORD ignored = ERROR_SUCCESS;
+  return ReadRecords(ignored);
+}
+
+// Whole or not at all (WritePrivateFile); ERROR_SUCCESS or why not.
+DWORD WriteRecords(const Records& records) {
   const std::string path = GivenPortsFile();
-  if (path.empty()) return;
-  if (records.given.empty() && records.kept_off.empty()) {
-    std::remove(path.c_str());
-    return;
-  }
-  const std::string fresh = path + ".new-" + std::to_string(std::random_device{}());
-  {
-    std::ofstream file(fresh, std::ios::trunc);
+  if (path.empty()) return ERROR_FILE_NOT_FOUND;
+  std::ostringstream file;
+  if (!records.given.empty() || !records.kept_off.empty()) {
     file << "# Ports donnés d'eux-mêmes par TestRS232, et adaptateurs qui n'en reçoivent plus "
             "(testrs232-ports --reset) ; écrit par le programme.\n";
     for (const PortGiven& given : records.given)
       file << kGivenTag << '\t' << given.port << '\t' << given.target << '\t' << Flattened(given.adapter) << '\n';
     for (const std::string& name : records.kept_off) file << kKeptOffTag << '\t' << name << '\n';
-    file.flush();
-    if (!file.good()) {
-      std::remove(fresh.c_str());
-      return;
-    }
   }
-  if (std::rename(fresh.c_str(), path.c_str()) != 0) std::remove(fresh.c_str());
+  return win32::WritePrivateFile(path, file.str()) ? ERROR_SUCCESS : GetLastError();
 }
 
 // Still our link as we wrote it: anything else there was put by hand.
@@ -90,18 +91,6 @@ std::vector<std::string> NamesOf(const win32::SerialDeviceInfo& info) {
 }
 
 bool IsAdapter(const win32::SerialDeviceInfo& info) { return !win32::IsUartLine(info.name); }
-
-// Identical adapters (no serial number, or the same one) share a by-id
-// name, which udev gives to whichever came last.
-bool HasTwin(const win32::SerialDeviceInfo& info, const std::vector<DevicePresent>& present) {
-  if (info.bus != "usb") return false;
-  return std::any_of(present.begin(), present.end(), [&](const DevicePresent& other) {
-    const win32::SerialDeviceInfo& o = other.info;
-    return o.device != info.device && o.bus == "usb" && o.vendor_id == info.vendor_id &&
-           o.product_id == info.product_id && o.manufacturer == info.manufacturer && o.product == info.product &&
-           o.serial == info.serial;
-  });
-}
 
 }  // namespace
 
@@ -126,13 +115,17 @@ std::string GivenPortsFile() {
 }
 
 std::string LastingName(const win32::SerialDeviceInfo& info, const std::vector<DevicePresent>& present) {
-  if (!info.by_id.empty() && !HasTwin(info, present)) return info.by_id;
+  if (OwnsItsById(info, present)) return info.by_id;
   if (!info.by_path.empty()) return info.by_path;
   return info.device;
 }
 
-PortsResolved ResolvePorts() {
-  Records records = ReadRecords();
+PortsResolved ResolvePorts(const std::function<void()>& while_waiting) {
+  // One resolution at a time, whole: two runs would read the same free
+  // ports and the same records, and one's records would be lost.
+  const win32::PortMapTurn turn(while_waiting);
+  DWORD read_error = ERROR_SUCCESS;
+  Records records = ReadRecords(read_error);
   const size_t recorded = records.given.size();
   records.given.erase(std::remove_if(records.given.begin(), records.given.end(),
                                      [](const PortGiven& given) { return !StillOurs(given); }),
@@ -142,35 +135,68 @@ PortsResolved ResolvePorts() {
   PortsResolved resolved;
   resolved.present = SerialDevicesPresent();
   resolved.kept_off = records.kept_off;
+  resolved.records_error = read_error;
+  if (!turn.Held() || read_error != ERROR_SUCCESS) {
+    resolved.given = records.given;
+    return resolved;
+  }
   std::vector<unsigned> free;
   for (unsigned n = kFirstPort; n <= kLastPort; ++n) {
     if (FreePort(n)) free.push_back(n);
   }
+  struct Giving {
+    DevicePresent* device;
+    PortGiven record;
+  };
+  std::vector<Giving> giving;
   for (DevicePresent& device : resolved.present) {
     if (free.empty()) break;
     if (!IsAdapter(device.info) || !device.ports.empty() || resolved.KeptOff(device.info)) continue;
     const std::string target = LastingName(device.info, resolved.present);
     if (!Recordable(target)) continue;
-    const unsigned port = free.front();
+    giving.push_back({&device, {free.front(), target, DeviceWhat(device.info)}});
     free.erase(free.begin());
-    // Refused (no home, no right, or something came there meanwhile): the
-    // port is not taken now, and the adapter waits for the next resolution.
-    // Only while the entry is still absent: a link made by hand meanwhile wins.
+  }
+  // The records first: a run killed before its link leaves a record whose
+  // link is not there, which the next resolution drops; a link without its
+  // record would count as made by hand for ever.
+  const std::vector<PortGiven> before = records.given;
+  for (const Giving& one : giving) records.given.push_back(one.record);
+  if (changed || !giving.empty()) {
+    if (const DWORD error = WriteRecords(records); error != ERROR_SUCCESS) {
+      resolved.records_error = error;
+      resolved.given = before;
+      return resolved;
+    }
+  }
+  bool refused = false;
+  for (const Giving& one : giving) {
+    // Refused (no right, or something came there meanwhile): the port is
+    // not taken now, and the adapter waits for the next resolution. Only
+    // while the entry is still absent: a link made by hand meanwhile wins.
     win32::PortMapEntryInfo absent;
     absent.kind = win32::PortMapEntryInfo::kDefault;
-    if (!win32::MapPort(port, target, &absent)) continue;
-    records.given.push_back({port, target, DeviceWhat(device.info)});
-    resolved.given_now.push_back(port);
-    device.ports.push_back(port);
-    changed = true;
+    if (!win32::MapPort(one.record.port, one.record.target, &absent)) {
+      records.given.erase(std::remove_if(records.given.begin(), records.given.end(),
+                                         [&](const PortGiven& given) { return given.port == one.record.port; }),
+                          records.given.end());
+      refused = true;
+      continue;
+    }
+    resolved.given_now.push_back(one.record.port);
+    one.device->ports.push_back(one.record.port);
   }
-  if (changed) WriteRecords(records);
+  if (refused) resolved.records_error = WriteRecords(records);
   resolved.given = records.given;
   return resolved;
 }
 
-void NoteMappedByHand(unsigned port) {
-  Records records = ReadRecords();
+DWORD NoteMappedByHand(unsigned port) {
+  const win32::PortMapTurn turn;
+  if (!turn.Held()) return turn.Error();
+  DWORD read_error = ERROR_SUCCESS;
+  Records records = ReadRecords(read_error);
+  if (read_error != ERROR_SUCCESS) return read_error;
   const win32::PortMapEntryInfo mapped = win32::DescribePortMapEntry(port);
   std::vector<std::string> names{mapped.link};
   if (!mapped.device.empty()) names.push_back(mapped.device);
@@ -200,7 +226,7 @@ void NoteMappedByHand(unsigned port) {
                                           return std::find(names.begin(), names.end(), name) != names.end();
                                         }),
                          records.kept_off.end());
-  WriteRecords(records);
+  return WriteRecords(records);
 }
 
 std::optional<PortGiven> GivenPortAt(unsigned port) {
@@ -210,23 +236,28 @@ std::optional<PortGiven> GivenPortAt(unsigned port) {
   return std::nullopt;
 }
 
-void KeepOff(const PortGiven& taken_back) {
-  Records records = ReadRecords();
+DWORD KeepOff(const PortGiven& taken_back) {
+  const win32::PortMapTurn turn;
+  if (!turn.Held()) return turn.Error();
+  DWORD read_error = ERROR_SUCCESS;
+  Records records = ReadRecords(read_error);
+  if (read_error != ERROR_SUCCESS) return read_error;
   records.given.erase(std::remove_if(records.given.begin(), records.given.end(),
                                      [&](const PortGiven& given) { return given.port == taken_back.port; }),
                       records.given.end());
   std::vector<std::string> names{taken_back.target};
-  for (const DevicePresent& device : SerialDevicesPresent()) {
+  const std::vector<DevicePresent> present = SerialDevicesPresent();
+  for (const DevicePresent& device : present) {
     const std::vector<std::string> known = NamesOf(device.info);
     if (std::find(known.begin(), known.end(), taken_back.target) == known.end()) continue;
-    // Its other lasting names, not the kernel's, which another adapter may take.
-    for (const std::string* name : {&device.info.by_id, &device.info.by_path}) {
-      if (!name->empty()) names.push_back(*name);
-    }
+    // Its other lasting names, not the kernel's nor a by-id name that a
+    // twin may take, which would keep another adapter off.
+    if (OwnsItsById(device.info, present)) names.push_back(device.info.by_id);
+    if (!device.info.by_path.empty()) names.push_back(device.info.by_path);
   }
   for (const std::string& name : names) {
     if (std::find(records.kept_off.begin(), records.kept_off.end(), name) == records.kept_off.end())
       records.kept_off.push_back(name);
   }
-  WriteRecords(records);
+  return WriteRecords(records);
 }

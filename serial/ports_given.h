@@ -7,11 +7,12 @@
 // make the same assignments, through ResolvePorts. No Qt here.
 //
 // What was given, and which adapters --reset took a port back from, is
-// remembered in one file beside the map's folder (GivenPortsFile), written
-// whole or not at all. A record whose link is no longer ours as written (a
+// remembered in one file beside the map's folder (GivenPortsFile), the
+// owner's alone, written whole or not at all. A record whose link is no longer ours as written (a
 // hand-made link in its place, or none) is forgotten.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,10 @@ struct PortsResolved {
   std::vector<PortGiven> given;        // every port given by itself, its adapter plugged or not
   std::vector<unsigned> given_now;     // those given by this resolution
   std::vector<std::string> kept_off;   // the names of adapters that are given no port again
+  // Why the records could not be read or written (ERROR_SUCCESS when they
+  // were): no port was given then, as a link without its record would
+  // count as made by hand.
+  DWORD records_error = ERROR_SUCCESS;
 
   const PortGiven* GivenAt(unsigned port) const;
   bool KeptOff(const win32::SerialDeviceInfo& info) const;
@@ -37,25 +42,29 @@ struct PortsResolved {
 
 // Gives each adapter present that no COM1-COM4 leads to the lowest free
 // port (FreePort), then says where things stand. A link that cannot be
-// written leaves that port to the next resolution.
-PortsResolved ResolvePorts();
+// written leaves that port to the next resolution. One resolution at a
+// time, under our runs' turn; while_waiting is called while another run
+// of ours holds it.
+PortsResolved ResolvePorts(const std::function<void()>& while_waiting = {});
 
 // The name a link to the device is best written with: its by-id name when
-// no other present device could have it too, else its by-path name, else
+// it can only ever be this adapter's (OwnsItsById), else its by-path name, else
 // the kernel name.
 std::string LastingName(const win32::SerialDeviceInfo& info, const std::vector<DevicePresent>& present);
 
 // After a link written by hand on COMn: COMn is no longer given by itself,
 // an automatic link elsewhere to the same adapter goes, and the adapter may
-// be given a port by itself again.
-void NoteMappedByHand(unsigned port);
+// be given a port by itself again. ERROR_SUCCESS, or why the records
+// could not be read or written.
+DWORD NoteMappedByHand(unsigned port);
 
 // The port given by itself at COMn, if it is one (asked before --reset).
 std::optional<PortGiven> GivenPortAt(unsigned port);
 
 // After --reset of a port given by itself: its adapter is given no port by
-// itself again until it is mapped by hand.
-void KeepOff(const PortGiven& given);
+// itself again until it is mapped by hand. ERROR_SUCCESS, or why the
+// records could not be read or written.
+DWORD KeepOff(const PortGiven& given);
 
 // Where the records are kept: the file automatic-ports beside the map's
 // folder; empty without a home.

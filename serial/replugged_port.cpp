@@ -1,5 +1,6 @@
 #include "serial/replugged_port.h"
 
+#include "serial/adapter_identity.h"
 #include "serial/line_block.h"
 
 namespace {
@@ -12,6 +13,13 @@ std::string LinkNow(const std::string& port) {
   return entry.kind == win32::PortMapEntryInfo::kLink && !entry.device.empty() ? entry.link : std::string();
 }
 
+// What the link leads to now: another adapter plugged into the same
+// socket, or a twin that udev gave the by-id name to, is not ours.
+std::string AdapterBehind(const std::string& link) {
+  const std::optional<win32::SerialDeviceInfo> info = DeviceNamed(link, SerialDevicesPresent());
+  return info ? AdapterIdentity(*info) : std::string();
+}
+
 }  // namespace
 
 OpenedPort DescribeOpenedPort(const char* port, const DCB& dcb) {
@@ -21,6 +29,7 @@ OpenedPort DescribeOpenedPort(const char* port, const DCB& dcb) {
     const win32::PortMapEntryInfo entry = win32::DescribePortMapEntry(*number);
     if (entry.kind == win32::PortMapEntryInfo::kLink) opened.link = entry.link;
   }
+  opened.adapter = AdapterBehind(opened.link);
   opened.dcb = dcb;
   return opened;
 }
@@ -29,6 +38,7 @@ bool DeviceGone(HANDLE opened) { return !ClearCommError(opened, nullptr, nullptr
 
 HANDLE ReopenSameAdapter(const OpenedPort& opened) {
   if (opened.link.empty() || LinkNow(opened.port) != opened.link) return INVALID_HANDLE_VALUE;
+  if (AdapterBehind(opened.link) != opened.adapter) return INVALID_HANDLE_VALUE;
   HANDLE port = OpenLine(opened.port.c_str());
   if (port == INVALID_HANDLE_VALUE) return port;
   DCB dcb = opened.dcb;

@@ -14,6 +14,9 @@ struct OpenedPort {
   // ttyS line is not replugged.
   std::string link;
   DCB dcb{};  // the settings applied
+  // What the adapter behind the link was (AdapterIdentity); empty when
+  // the device is not one, and then the link alone tells.
+  std::string adapter;
 };
 
 // What a reopen will need of port, opened now with dcb.
@@ -23,7 +26,7 @@ OpenedPort DescribeOpenedPort(const char* port, const DCB& dcb);
 bool DeviceGone(HANDLE opened);
 
 // A fresh handle on the port with the settings applied, when the port
-// still leads through the same link to a device present; else
+// still leads through the same link to the same adapter, present; else
 // INVALID_HANDLE_VALUE (nothing back, another device, the open or the
 // settings refused). Nothing is read, written or flushed: what the
 // adapter has received since it came back waits for the next read.

@@ -1,5 +1,6 @@
 #include "ui/TestRS.h"
 
+#include "exchange/frame_bytes.h"
 #include "ui/port_list.h"
 
 TTestRS232* TestRS232 = nullptr;
@@ -8,7 +9,10 @@ TTestRS232::TTestRS232(TComponent* Owner) : TForm(Owner) {}
 
 TTestRS232::~TTestRS232() = default;
 
-void TTestRS232::Loaded() { ResolvePortList(*Conf_com); }
+void TTestRS232::Loaded() {
+  ResolvePortList(*Conf_com);
+  Chaine_recue->SetHint(AnsiString::FromUtf8Lossy(NoFrameYetHint()));
+}
 
 const TPublished& TTestRS232::Published() {
   static const TPublished published = TPublished("TTestRS232")

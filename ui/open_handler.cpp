@@ -3,6 +3,7 @@
 #include "ui/TestRS.h"
 #include "ui/port_list.h"
 #include "ui/port_messages.h"
+#include "ui/spoken_results.h"
 
 namespace {
 // While ModemManager holds the port: the busy cursor, the window painting,
@@ -13,7 +14,7 @@ class WindowWait final : public PortWait {
   void Serve() override { Application->ProcessMessages(); }
   bool GivenUp() const override {
     const TForm* window = Application->MainForm();
-    return window != nullptr && !window->Visible();
+    return Application->Terminated() || (window != nullptr && !window->Visible());
   }
   void Ends() override { Screen->SetCursor(crDefault); }
 };
@@ -35,10 +36,14 @@ void TTestRS232::OK_initClick(TObject*) {
 
   WindowWait wait;
   const LineSettings& settings = State.settings;
-  const OpenResult opened = State.line.Open(settings, FlowControlAt(Conf_protocole->ItemIndex()), &wait);
+  const int flow = Conf_protocole->ItemIndex();
+  const OpenResult opened = State.line.Open(settings, FlowControlAt(flow), &wait);
   ShowInitialisation(*this, opened.ok());
-  if (opened.step == OpenResult::kOpenRefused)
+  if (opened.step == OpenResult::kOpenRefused) {
     Application->ShowMessage(OpenFailureMessage(settings.Nom_port.c_str(), opened.error));
-  else if (opened.step == OpenResult::kSetupRefused)
+  } else if (opened.step == OpenResult::kSetupRefused) {
     Application->ShowMessage(SetupFailureMessage(settings.Nom_port.c_str(), opened.error));
+  } else {
+    Announce(PortOpenedWords(settings.Nom_port.c_str(), State.line.Dcb_ligne(), flow));
+  }
 }

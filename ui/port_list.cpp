@@ -4,9 +4,13 @@
 
 #include "serial/port_words.h"
 #include "serial/ports_given.h"
+#include "serial/records_words.h"
 
 void ResolvePortList(TComboBox& list) {
-  const PortsResolved resolved = ResolvePorts();
+  // The window stays served while another run of ours resolves.
+  const PortsResolved resolved = ResolvePorts([] { Application->ProcessMessages(); });
+  if (resolved.records_error != ERROR_SUCCESS)
+    Application->ShowMessage(AnsiString::FromUtf8Lossy(RecordsRefusedText(resolved.records_error)));
   for (int i = 0; i < list.Items().Count(); ++i) {
     // Only a port name ("COM1") says anything here.
     if (const std::optional<unsigned> number = win32::PortNumber(list.Items()[i].c_str()))

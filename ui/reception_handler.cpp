@@ -1,30 +1,44 @@
 // "RECEPTEUR": one frame, shown with its count.
 #include "exchange/frame.h"
+#include "exchange/frame_bytes.h"
+#include "exchange/line_errors.h"
 #include "ui/TestRS.h"
 #include "ui/exchange_messages.h"
 #include "ui/exchange_views.h"
+#include "ui/spoken_results.h"
 
 void TTestRS232::RecepteurClick(TObject*) {
   LineSession& line = State.line;
-  const Received received = line.Receive([this](Replug replug) {
-    ShowReplug(*Init_faite, replug);
-    ShowView(ExchangeView::kReceive);
-    Chaine_recue->SetText("attente trame terminée par return (5 sec maxi!!) "_ansi);
-    // The read holds the window for up to 5 s: let the operator see that it
-    // waits, without dispatching anything else meanwhile.
-    Screen->SetCursor(crHourGlass);
-    Repaint();
-  });
+  const Received received = line.Receive(
+      [this](Replug replug) {
+        ShowReplug(*Init_faite, replug);
+        ShowView(ExchangeView::kReceive);
+        Chaine_recue->SetText("attente trame terminée par return (5 sec maxi!!) "_ansi);
+        // The read holds the handler for up to 5 s: let the operator see that
+        // it waits; the window is served meanwhile, no other handler runs.
+        Screen->SetCursor(crHourGlass);
+        Repaint();
+      },
+      [](const std::function<void()>& read) { Application->WaitFor(read); });
   Screen->SetCursor(crDefault);
 
   const AnsiString failure =
       received.device_lost ? ReceptionFailureMessage(State.settings.Nom_port.c_str(), line.Port_com(), received.error)
                            : AnsiString();
-  switch (WhatTheBoxShows(received)) {
-    case FrameShown::kBytes: Chaine_recue->SetText(reinterpret_cast<const char*>(line.Trame_recue())); break;
-    case FrameShown::kNoData: Chaine_recue->SetText("Pas de donnée reçue avant fin time out!!"_ansi); break;
+  const AnsiString frame = reinterpret_cast<const char*>(line.Trame_recue());
+  const AnsiString no_data = "Pas de donnée reçue avant fin time out!!"_ansi;
+  const FrameShown shown = WhatTheBoxShows(received);
+  switch (shown) {
+    case FrameShown::kBytes: Chaine_recue->SetText(frame); break;
+    case FrameShown::kNoData: Chaine_recue->SetText(no_data); break;
     case FrameShown::kFailure: Chaine_recue->SetText(failure); break;
   }
   Nbre_car_lus->SetText(IntToStr(received.count));
+  Chaine_recue->SetHint(
+      AnsiString::FromUtf8Lossy(FrameBytesHint(line.Trame_recue(), received.count, received.device_lost)));
+  if (!received.device_lost)
+    Announce(FrameReceivedWords(shown == FrameShown::kBytes ? frame : no_data, received.count));
   if (received.device_lost) Application->ShowMessage(failure);
+  if (AnyLineError(received.line_errors))
+    Application->ShowMessage(AnsiString::FromUtf8Lossy(LineErrorWords(received.line_errors)));
 }

@@ -3,6 +3,7 @@
 #include "ui/TestRS.h"
 #include "ui/exchange_messages.h"
 #include "ui/exchange_views.h"
+#include "ui/spoken_results.h"
 
 namespace {
 // Refuses, with a message, what the frame cannot carry, and reports a
@@ -33,9 +34,13 @@ void SendFrame(TTestRS232& form, WindowState& state) {
   if (!sent.held) return;
   Screen->SetCursor(crDefault);
   const char* port = state.settings.Nom_port.c_str();
-  if (sent.failed) Application->ShowMessage(SendFailureMessage(port, state.line.Port_com(), sent.error));
-  else if (sent.written < sent.length)
+  if (sent.failed) {
+    Application->ShowMessage(SendFailureMessage(port, state.line.Port_com(), sent.error));
+  } else if (sent.written < sent.length) {
     Application->ShowMessage(SendCutShortMessage(port, state.line.Port_com(), sent.written, sent.length, kSendBoundMs));
+  } else {
+    form.Announce(FrameSentWords(text));
+  }
 }
 }  // namespace
 

@@ -157,12 +157,23 @@ def descendants(node):
             yield from descendants(child)
 
 
+def controls_of(node):
+    """The controls under `node`; a combo box's own list and field (which
+    bear its name) only when `node` is the box."""
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield child
+            if child.getRoleName() != "combo box":
+                yield from controls_of(child)
+
+
 def find(node, role, name=None, inside=None):
     """The first control of this role (and name), under `node` or under its
     control of role "panel" named `inside`."""
     if inside is not None:
         node = find(node, "panel", inside)
-    for child in descendants(node):
+    for child in controls_of(node):
         if child.getRoleName() == role and (name is None or child.name == name):
             return child
     raise AssertionError("no %s named %r%s" % (role, name, "" if inside is None else " in " + inside))

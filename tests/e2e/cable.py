@@ -50,6 +50,7 @@ class FarEnd:
 
     def __init__(self, path, near_device):
         self.near_device = near_device
+        self._near = None
         self.fd = os.open(path, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
         tty.setraw(self.fd)
         termios.tcflush(self.fd, termios.TCIOFLUSH)
@@ -74,5 +75,16 @@ class FarEnd:
             except BlockingIOError:
                 pass
 
+    def near(self):
+        """A descriptor of the program's side, to read its state (TIOCEXCL,
+        termios) once the program holds it: asked for before the program
+        opens the port, as TIOCEXCL then keeps an ordinary user from
+        opening it again. Held until close, it is a holder of the port."""
+        if self._near is None:
+            self._near = os.open(self.near_device, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
+        return self._near
+
     def close(self):
         os.close(self.fd)
+        if self._near is not None:
+            os.close(self._near)

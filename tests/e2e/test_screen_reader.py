@@ -31,13 +31,9 @@ from testrs232_window import TITLE  # noqa: E402
 CR = b"\r"
 
 
-def line_settings(device):
+def line_settings(far):
     """The termios of the program's side of the cable."""
-    fd = os.open(device, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
-    try:
-        return termios.tcgetattr(fd)
-    finally:
-        os.close(fd)
+    return termios.tcgetattr(far.near())
 
 
 class ScreenReader(Session):
@@ -72,6 +68,7 @@ class ScreenReader(Session):
 
     def test_four_steps_by_the_bus_alone(self):
         far = self.cable("COM1")
+        far.near()
         self.start_on_bus()
         self.shot("start")
         self.assertFalse(self.enabled("push button", "OK"))
@@ -101,7 +98,7 @@ class ScreenReader(Session):
         wait_until(lambda: self.checked("check box", "Initialisation ?"), 10, "the indicator checked")
         self.assertTrue(self.enabled("push button", "RECEPTEUR"))
         self.assertEqual(self.app.windows().count(None), 0)
-        iflag, _, cflag, _, _, ospeed, _ = line_settings(far.near_device)
+        iflag, _, cflag, _, _, ospeed, _ = line_settings(far)
         self.assertEqual(ospeed, termios.B2400)
         self.assertTrue(cflag & termios.CSTOPB)
         self.assertTrue(iflag & termios.IXON and iflag & termios.IXOFF)
@@ -122,6 +119,9 @@ class ScreenReader(Session):
         self.press("RECEPTEUR")
         wait_text(find(self.frame, "text", "Nbre de caractères lus"), "8")
         self.assertTrue(text(find(self.frame, "text", "Trame reçue (fin par return)")).startswith("Bonjour"))
+        # Its bytes as they came, CR included, in its description.
+        described = [d for r, n, d in controls(self.frame) if r == "text" and n == "Trame reçue (fin par return)"]
+        self.assertEqual(described, ["42 6F 6E 6A 6F 75 72 0D — 8 octets"])
         self.shot("received")
 
     def test_failed_ok_message_read_and_closed_on_the_bus(self):
@@ -148,9 +148,9 @@ class ScreenReader(Session):
         with open(os.path.join(self.artefacts, "controls.txt"), "w") as record:
             for role, name, description in seen:
                 record.write("%s\t%s\t%s\n" % (role, name, description))
-        # Unnamed: only the port box's own list and text field, which the
-        # box's name covers.
-        self.assertEqual([role for role, name, _ in seen if not name], ["list", "text"])
+        # Unnamed: only the port box's own list, which the box's name
+        # covers; its text field, where the focus goes, bears that name.
+        self.assertEqual([role for role, name, _ in seen if not name], ["list"])
         # Each port of the list says what is behind it, as its tooltip does.
         self.assertEqual([bool(description) for role, _, description in seen if role == "list item"], [True] * 4)
         for role, name in [("combo box", "Choix COM"), ("check box", "Initialisation ?"),

@@ -68,6 +68,12 @@ class NearPort {
     bytes.resize(got);
     return bytes;
   }
+  // The line errors the driver counted since the last look.
+  win32::LineErrorCounts Errors() {
+    win32::LineErrorCounts counts;
+    EXPECT_TRUE(ClearCommError(handle_, nullptr, nullptr, &counts)) << GetLastError();
+    return counts;
+  }
   // What a line change or an earlier case left waiting, dropped.
   void Discard() {
     COMMTIMEOUTS at_once{MAXDWORD, 0, 0, 0, 0};
@@ -248,10 +254,17 @@ TEST_P(MismatchedLines, GiveOtherBytesWithinTheirTimeNeverTheFrame) {
   EXPECT_NE(TheBench().FarReceive(out.size(), static_cast<int>(bound)), out) << "at the far end";
 
   const std::string in = Frame(mismatch.far.data);
+  port.Errors();
   TheBench().FarSend(in);
   const auto start = Clock::now();
   EXPECT_NE(port.Receive(in.size(), bound), in) << "at the port";
   EXPECT_LE(MsSince(start), static_cast<int>(bound) + 500) << "the read outlived its time-out";
+
+  // The driver saw characters that do not fit the port's framing.
+  const win32::LineErrorCounts counted = port.Errors();
+  if (!counted.counted) GTEST_SKIP() << "the driver of " << TheBench().NearDevice() << " counts no line errors";
+  RecordLineErrors(counted);
+  EXPECT_GT(counted.frame + counted.parity, 0u) << "no framing or parity error counted";
 }
 
 INSTANTIATE_TEST_SUITE_P(SpeedAndParity, MismatchedLines, testing::ValuesIn(Mismatches()),

@@ -16,6 +16,8 @@
 namespace exchange_bench {
 namespace {
 
+const char kLineErrors[] = "line_errors";
+
 // A cell of a Markdown table: one line, no column mark.
 std::string Cell(std::string text) {
   for (char& c : text)
@@ -51,7 +53,7 @@ class Rows : public testing::EmptyTestEventListener {
       out << "Bench: none, " << error.what() << "\n";
     }
     out << "\nKernel: " << system.sysname << " " << system.release << " " << system.machine << "\n\n"
-        << "| tier | case | result | why |\n|---|---|---|---|\n";
+        << "| tier | case | result | why | line errors counted |\n|---|---|---|---|---|\n";
     return out.str();
   }
 
@@ -69,7 +71,11 @@ class Rows : public testing::EmptyTestEventListener {
     if (why.size() > 300) why = why.substr(0, 300) + "...";
     // A row's name ends with the row ("/9600_7E1").
     const std::string name = std::string(test.test_suite_name()) + "." + test.name();
-    rows_ += "| " + tier_ + " | " + Cell(name) + " | " + outcome + " | " + Cell(why) + " |\n";
+    std::string counted;
+    for (int i = 0; i < result.test_property_count(); ++i) {
+      if (std::string(result.GetTestProperty(i).key()) == kLineErrors) counted = result.GetTestProperty(i).value();
+    }
+    rows_ += "| " + tier_ + " | " + Cell(name) + " | " + outcome + " | " + Cell(why) + " | " + Cell(counted) + " |\n";
   }
 
  private:
@@ -77,6 +83,13 @@ class Rows : public testing::EmptyTestEventListener {
 };
 
 }  // namespace
+
+void RecordLineErrors(const win32::LineErrorCounts& counts) {
+  testing::Test::RecordProperty(kLineErrors,
+                                "frame " + std::to_string(counts.frame) + ", parity " + std::to_string(counts.parity) +
+                                    ", overrun " + std::to_string(counts.overrun) + ", buffer overrun " +
+                                    std::to_string(counts.rx_over) + ", break " + std::to_string(counts.breaks));
+}
 
 void ReportTo(const char* tier) {
   const char* path = std::getenv("TESTRS232_BENCH_REPORT");

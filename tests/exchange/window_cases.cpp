@@ -3,14 +3,19 @@
 // of the bench (tests/exchange/bench.h). Offscreen in make test; under a
 // real X server (Xvfb) in make test-hw.
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+#include <QWidget>
 
 #include "tests/exchange/bench.h"
 #include "tests/exchange/report.h"
 #include "tests/system/window_fixture.h"
+#include "vcl/testing.h"
 
 namespace exchange_bench {
 namespace {
@@ -123,6 +128,60 @@ TEST_P(WindowFraming, HundredBytesReceivedAndNinetyEightSentByteForByte) {
 INSTANTIATE_TEST_SUITE_P(WindowLines, WindowFraming, testing::ValuesIn(WindowLines()),
                          [](const testing::TestParamInfo<Line>& info) { return LineName(info.param); });
 
+// --- The frame's bytes as they came, in the received text's tooltip --------
+
+struct FrameBytes {
+  const char* name;
+  std::string bytes;
+  std::string hint;  // the tooltip, and what a screen reader reads as the description
+};
+void PrintTo(const FrameBytes& frame, std::ostream* out) { *out << frame.name; }
+
+std::string HundredBytesHint() {
+  std::string hint;
+  const std::string frame = Frame(8, 100, true);
+  for (unsigned char byte : frame) {
+    char pair[4];
+    std::snprintf(pair, sizeof pair, "%02X", byte);
+    hint += (hint.empty() ? "" : " ") + std::string(pair);
+  }
+  return hint + " — 100 octets";
+}
+
+std::vector<FrameBytes> FramesAndTheirBytes() {
+  std::string c1;  // 0x80..0x9F: code page 1252's letters and its five holes
+  for (int byte = 0x80; byte <= 0x9f; ++byte) c1 += static_cast<char>(byte);
+  return {
+      {"NulInside", std::string("AB\0CD", 5), "41 42 00 43 44 — 5 octets"},
+      {"CrAndLf", "ok\r\n", "6F 6B 0D 0A — 4 octets"},
+      {"OneByte", "\r", "0D — 1 octet"},
+      {"From80To9F", c1,
+       "80 81 82 83 84 85 86 87 88 89 8A 8B 8C 8D 8E 8F 90 91 92 93 94 95 96 97 98 99 9A 9B 9C 9D 9E 9F — 32 "
+       "octets"},
+      {"HundredBytes", Frame(8, 100, true), HundredBytesHint()},
+      {"None", "", "Aucun octet reçu avant la fin de l'attente (5 s)."},
+  };
+}
+
+class WindowFrameBytes : public Window, public testing::WithParamInterface<FrameBytes> {};
+
+TEST_P(WindowFrameBytes, AreInTheTooltipAndNoLineErrorIsSaid) {
+  REQUIRE_BENCH(kTwoEnds);
+  const FrameBytes& frame = GetParam();
+  QWidget* shown = WidgetOf(form->Chaine_recue);
+  EXPECT_EQ(shown->toolTip().toStdString(), "Aucune trame reçue pour l'instant.");
+  ASSERT_NO_FATAL_FAILURE(Open(Line{CBR_9600, 8, NOPARITY, ONESTOPBIT}));
+  TheBench().FarSend(frame.bytes);
+  Receive();
+  EXPECT_EQ(Count(), std::to_string(frame.bytes.size()));
+  EXPECT_EQ(shown->toolTip().toStdString(), frame.hint);
+  EXPECT_EQ(shown->accessibleDescription().toStdString(), frame.hint);
+  EXPECT_TRUE(messages.Messages().empty()) << LastMessage();
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, WindowFrameBytes, testing::ValuesIn(FramesAndTheirBytes()),
+                         [](const testing::TestParamInfo<FrameBytes>& info) { return std::string(info.param.name); });
+
 // --- Pacing: "RECEPTEUR" ends with the last byte on the wire ----------------
 
 TEST_F(Window, RecepteurAt1200EndsWithinAFewMsOfTheHundredthByte) {
@@ -189,10 +248,18 @@ TEST_P(WindowMismatch, RecepteurAndEmetteurNeverShowOrDeliverTheFrame) {
   TheBench().FarSend(frame);
   EXPECT_LE(Receive(), kFrameWaitMs + 500) << "the reception outlived its 5 s";
   EXPECT_FALSE(Count() == "100" && Shown() == Utf8(frame)) << "the frame shown as if the lines agreed";
+  const std::string said = LastMessage();
 
   const std::string text = Frame(mismatch.port.data, 98, true);
   Send(Utf8(text));
   EXPECT_NE(TheBench().FarReceive(99, 3000), text + "\r");
+
+  // The reception took the counts; a look now tells whether there were any to take.
+  win32::LineErrorCounts counting;
+  ClearCommError(form->State.line.Port_com(), nullptr, nullptr, &counting);
+  if (!counting.counted) GTEST_SKIP() << "the driver of " << TheBench().NearDevice() << " counts no line errors";
+  EXPECT_TRUE(said.find("erreur") != std::string::npos && said.find("autre vitesse") != std::string::npos)
+      << "no framing or parity error said: " << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(SpeedAndParity, WindowMismatch, testing::ValuesIn(Mismatches()),

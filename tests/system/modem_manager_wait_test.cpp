@@ -5,8 +5,16 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QTimer>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+
+#include "serial/port_words.h"
 #include "tests/support/child_process.h"
 #include "tests/support/port_holder.h"
 #include "tests/system/window_fixture.h"
@@ -25,6 +33,8 @@ class ModemManagerWaitTest : public WindowTest, public ::testing::WithParamInter
 
 TEST_P(ModemManagerWaitTest, OkWaitsUnderABusyCursorThenOpensOrSaysBusy) {
   const Probe& row = GetParam();
+  if (geteuid() != 0)
+    GTEST_SKIP() << "needs root: only root's ModemManager is waited for (OkDoesNotWaitForIt shows it)";
   PtyPort com1(ports, 1);
   // A flock goes with the process: ending is letting go.
   HoldingChild holder([&] {
@@ -69,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(Holders, ModemManagerWaitTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Another program holding the port is not waited for, nor a process of
-// another user that calls itself ModemManager: it is not the service. Each
+// another user that calls itself ModemManager: it is not the service (run
+// as nobody when the test is root, else as the test's own account). Each
 // lets go after 2 s, which a wait would see.
 struct OtherHolder {
   const char* name;
@@ -83,11 +94,10 @@ class OtherHolderTest : public WindowTest, public ::testing::WithParamInterface<
 
 TEST_P(OtherHolderTest, OkDoesNotWaitForIt) {
   const OtherHolder& row = GetParam();
-  if (row.as_nobody && geteuid() != 0) GTEST_SKIP() << "needs root to hold a port as nobody";
   PtyPort com1(ports, 1);
   HoldingChild holder([&] {
     HoldAs(row.program, HoldBy::kFlock, com1);
-    if (row.as_nobody && !BecomeNobody()) _exit(1);
+    if (row.as_nobody && geteuid() == 0 && !BecomeNobody()) _exit(1);
     alarm(2);
   });
   int ticks = 0;
@@ -106,5 +116,43 @@ INSTANTIATE_TEST_SUITE_P(Holders, OtherHolderTest,
                          ::testing::Values(OtherHolder{"Picocom", "picocom", false},
                                            OtherHolder{"ModemManagerOfAnotherUser", "ModemManager", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// As an ordinary account: the service is root's and takes the port with
+// TIOCEXCL alone, so no holder shows (its descriptors are root's to see).
+// The service running is enough to wait, and the open comes once it lets
+// go; while it holds the port, the busy message gives its remedy.
+TEST_F(WindowTest, AsAnOrdinaryAccountOkWaitsForTheServiceItCannotSee) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the service's stand-in as root and the window as nobody";
+  PtyPort com1(ports, 1);
+  ASSERT_EQ(chmod(com1.Device().c_str(), 0666), 0);
+  const std::string folder = win32::PortMapFolder();
+  for (const std::string& path : {ports.Directory(), std::string(std::filesystem::path(folder).parent_path()), folder})
+    ASSERT_EQ(chmod(path.c_str(), 0755), 0) << path;
+  // A device's TIOCEXCL goes with its last close; a pseudo-terminal's stays
+  // while its far end is open, so the stand-in clears it as it lets go.
+  HoldingChild holder([&] {
+    HoldAs("ModemManager", HoldBy::kExclusive, com1);
+    signal(SIGALRM, [](int) {
+      for (int fd = 3; fd < 64; ++fd) ioctl(fd, TIOCNXCL);
+      _exit(0);
+    });
+    alarm(2);
+  });
+  EXPECT_NE(HoldersText({}).find("ID_MM_DEVICE_IGNORE"), std::string::npos) << HoldersText({});
+
+  const int result = RunAsNobody([&] {
+    if (!win32::FindPortHolders(com1.Device()).empty()) return 1;  // not what an ordinary account sees
+    const auto start = std::chrono::steady_clock::now();
+    OpenWithSpeed(0);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    if (form->State.line.Port_com() == nullptr) {
+      std::fprintf(stderr, "%s\n", messages.Messages().empty() ? "(none)" : messages.Messages()[0].c_str());
+      return 2;
+    }
+    if (!messages.Messages().empty()) return 3;
+    return waited >= std::chrono::milliseconds(1500) ? 0 : 4;
+  });
+  EXPECT_EQ(result, 0);
+}
 
 }  // namespace

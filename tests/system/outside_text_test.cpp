@@ -141,6 +141,12 @@ TEST(OutsideText, ShowsWhatIsNotTextAndKeepsWhatIs) {
       {"\xe2\x82", "\\xe2\\x82"},                    // cut short
       {"l1\u2028l2\u2029", "l1\\u2028l2\\u2029"},
       {"\u2066iso\u2069\u200f", "\\u2066iso\\u2069\\u200f"},
+      // Invisible format characters: a zero-width space, a BOM, a word
+      // joiner, a soft hyphen, a zero-width joiner, a tag character.
+      {"CO\u200bM1", "CO\\u200bM1"},
+      {"\ufeffFTDI", "\\ufeffFTDI"},
+      {"a\u2060b\u00adc\u200dd", "a\\u2060b\\u00adc\\u200dd"},
+      {"flag\U000E0041", "flag\\U000e0041"},
       {"FT232R USB UART — café ✓ 😀", "FT232R USB UART — café ✓ 😀"},
       {"C:\\chemin\\x1b", "C:\\chemin\\x1b"},
   };

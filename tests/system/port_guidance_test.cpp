@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -43,23 +44,33 @@ class BusyPortTest : public WindowTest, public ::testing::WithParamInterface<Hol
 TEST_P(BusyPortTest, TheMessageNamesTheHolderAndItsPid) {
   const Holding& h = GetParam();
   if (h.way == HoldBy::kLockFile && access("/run/lock", W_OK) != 0) GTEST_SKIP() << "/run/lock is not writable";
-  if (h.as_nobody && geteuid() != 0) GTEST_SKIP() << "needs root to hold a port as nobody";
+  // Another user than root: nobody when the test is root, else the test's
+  // own account, which is not root's either.
+  const bool roots = geteuid() == 0 && !h.as_nobody;
   HoldingChild holder([&] {
     HoldAs(h.program, h.way, *com1);
-    if (h.as_nobody && !BecomeNobody()) _exit(1);
+    const bool drops = h.as_nobody && geteuid() == 0;
+    if (drops && h.way == HoldBy::kLockFile && chown(LockFilePath(com1->Device()).c_str(), kNobody, kNobody) != 0)
+      _exit(1);
+    if (drops && !BecomeNobody()) _exit(1);
   });
   const std::string message = OpenRefused();
+  // A lock file is named, with whose it is.
+  const std::string lock_file = "fichier de verrou " + LockFilePath(com1->Device()) + " appartient à " +
+                                (h.as_nobody && geteuid() == 0 ? "nobody" : getpwuid(geteuid())->pw_name);
+  EXPECT_EQ(message.find(lock_file) != std::string::npos, h.way == HoldBy::kLockFile) << message;
   EXPECT_NE(message.find("déjà utilisé"), std::string::npos) << message;
   const std::string named = std::string(h.program) + " (pid " + std::to_string(holder.Pid()) + ")";
   EXPECT_NE(message.find("tenu par " + named + "."), std::string::npos) << message;
   const bool remedy = message.find("ID_MM_DEVICE_IGNORE") != std::string::npos &&
                       message.find("systemctl stop ModemManager") != std::string::npos;
-  EXPECT_EQ(remedy, std::string(h.program) == "ModemManager" && !h.as_nobody) << message;
+  EXPECT_EQ(remedy, std::string(h.program) == "ModemManager" && roots) << message;
 }
 
 INSTANTIATE_TEST_SUITE_P(Holders, BusyPortTest,
                          ::testing::Values(Holding{"Flock", "porteur-essai", HoldBy::kFlock},
                                            Holding{"LockFile", "porteur-essai", HoldBy::kLockFile},
+                                           Holding{"LockFileOfAnotherUser", "porteur-essai", HoldBy::kLockFile, true},
                                            Holding{"Exclusive", "porteur-essai", HoldBy::kExclusive},
                                            Holding{"ModemManager", "ModemManager", HoldBy::kExclusive},
                                            // Any user may name a process so: it is not the service.
@@ -75,20 +86,20 @@ TEST_F(WindowTest, ManyHoldersAreCountedPastAFew) {
   holders.push_back(std::make_unique<HoldingChild>([&] { HoldAs("porteur-essai", HoldBy::kFlock, port); }));
   for (int i = 1; i < 399; ++i)
     holders.push_back(std::make_unique<HoldingChild>([&] { HoldAs("porteur-essai", HoldBy::kOpen, port); }));
-  // The service comes last by pid and is named all the same, for its remedy.
+  // The service comes last by pid and is named all the same, for its
+  // remedy; run by another account than root's, it is no service.
   holders.push_back(std::make_unique<HoldingChild>([&] { HoldAs("ModemManager", HoldBy::kOpen, port); }));
+  const bool service = geteuid() == 0;
   OpenWithSpeed(0);
   ASSERT_EQ(messages.Messages().size(), 1u);
   const std::string& message = messages.Messages()[0];
   EXPECT_NE(message.find("Il est tenu par porteur-essai (pid " + std::to_string(holders[0]->Pid()) + "), "),
             std::string::npos)
       << message;
-  EXPECT_NE(message.find("ModemManager (pid " + std::to_string(holders.back()->Pid()) + ") et 395 autres programmes."),
-            std::string::npos)
-      << message;
-  if (geteuid() == 0) {
-    EXPECT_NE(message.find("systemctl stop ModemManager"), std::string::npos) << message;
-  }
+  const std::string fifth = service ? "ModemManager (pid " + std::to_string(holders.back()->Pid()) + ")"
+                                    : "porteur-essai (pid " + std::to_string(holders[4]->Pid()) + ")";
+  EXPECT_NE(message.find(fifth + " et 395 autres programmes."), std::string::npos) << message;
+  EXPECT_EQ(message.find("systemctl stop ModemManager") != std::string::npos, service) << message;
   EXPECT_LT(message.size(), 600u) << message;
   // Each child keeps the release of those before it: the last goes first.
   while (!holders.empty()) holders.pop_back();

@@ -161,6 +161,7 @@ TEST_F(ReplugTest, AClickOnceTheAdapterIsBackReopensAfterOneThatFailed) {
 class GivenPortReplugTest : public WindowTest {
  protected:
   static constexpr const char* kById = "usb-FTDI_FT232R_USB_UART_A1-if00-port0";
+  static constexpr const char* kSocket = "pci-0000:00:14.0-usb-0:1:1.0-port0";
 
   void BeforeTheWindow() override {
     tree.AddUart("ttyS0", "4", "1843200", false);  // COM1 has its UART: COM2 is the first free port
@@ -173,11 +174,12 @@ class GivenPortReplugTest : public WindowTest {
     WindowTest::TearDown();
   }
 
-  std::unique_ptr<PtyPort> Plug(const std::string& name) {
+  std::unique_ptr<PtyPort> Plug(const std::string& name, const std::string& serial = "A1") {
     auto far = std::make_unique<PtyPort>(ports, 4);
     ports.Unmap(4);
-    tree.AddUsbAdapter({name, "ftdi_sio", "0403", "6001", "FTDI", "FT232R USB UART", "A1"});
-    tree.AddByIdLink(kById, name);
+    tree.AddUsbAdapter({name, "ftdi_sio", "0403", "6001", "FTDI", "FT232R USB UART", serial});
+    if (serial == "A1") tree.AddByIdLink(kById, name);
+    tree.AddByPathLink(kSocket, name);
     const std::string node = tree.Roots().dev + "/" + name;  // the tree's stand-in, made a real terminal
     unlink(node.c_str());
     EXPECT_EQ(symlink(far->Device().c_str(), node.c_str()), 0) << node;
@@ -206,6 +208,27 @@ TEST_F(GivenPortReplugTest, TheNextExchangeReopensThePortOnTheNewNode) {
   char opened[4096] = {};
   GetFinalPathNameByHandleA(form->State.line.Port_com(), opened, sizeof opened, 0);
   EXPECT_EQ(std::string(opened), second->Device());
+}
+
+// The port mapped by hand to a socket: another adapter plugged into it is
+// not the one set up, and gets nothing.
+TEST_F(GivenPortReplugTest, AnotherAdapterInTheSameSocketIsNotReopened) {
+  ports.Map(2, tree.Roots().dev + "/serial/by-path/" + kSocket);
+  as_operator::PickComboItem(form->Conf_com, 1);
+  as_operator::Click(form->OK_init);
+  ASSERT_NE(form->State.line.Port_com(), nullptr) << (messages.Messages().empty() ? "" : messages.Messages()[0]);
+
+  first->HangUp();
+  tree.Remove("ttyUSB0");
+  second = Plug("ttyUSB1", "OTHER01");
+  as_operator::Click(form->Recepteur);
+  as_operator::Click(form->Emetteur);
+
+  ASSERT_EQ(messages.Messages().size(), 2u);
+  EXPECT_NE(messages.Messages()[0].find("ne répond plus"), std::string::npos) << messages.Messages()[0];
+  EXPECT_NE(messages.Messages()[1].find("ne répond plus"), std::string::npos) << messages.Messages()[1];
+  EXPECT_EQ(form->Init_faite->State(), cbUnchecked);
+  EXPECT_EQ(second->Receive(100, 100ms), "") << "nothing went to the other adapter";
 }
 
 }  // namespace

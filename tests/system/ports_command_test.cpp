@@ -8,12 +8,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
+#include "ports/ports_command.h"
+#include "serial/ports_given.h"
 #include "tests/support/child_process.h"
 #include "tests/support/program_run.h"
 #include "tests/system/window_fixture.h"
@@ -100,6 +105,22 @@ TEST_F(PortsCommandTest, MakesTheMapsFoldersUpFromTheRoot) {
   EXPECT_EQ(link, cable.Device());
 }
 
+// Records that cannot be kept up to date are said by the listing and by a
+// map, which then fail; the link asked for by hand is made all the same.
+TEST_F(PortsCommandTest, RecordsThatCannotBeKeptAreSaid) {
+  PtyPort cable(ports, 3);
+  std::filesystem::create_directories(GivenPortsFile());
+  const std::string says = "Impossible de tenir à jour " + GivenPortsFile() + " [";
+  const CommandRun list = RunPorts({});
+  EXPECT_EQ(list.status, 1);
+  EXPECT_NE(list.err.find(says), std::string::npos) << list.err;
+  EXPECT_NE(list.out.find("COM1"), std::string::npos) << "the listing is still shown";
+  const CommandRun map = RunPorts({"COM2", cable.Device()});
+  EXPECT_EQ(map.status, 1);
+  EXPECT_NE(map.err.find(says), std::string::npos) << map.err;
+  EXPECT_EQ(LinkText(ports.Entry(2)), cable.Device());
+}
+
 TEST_F(PortsCommandTest, ResetGivesTheDefaultBack) {
   PtyPort cable(ports, 1);
   const CommandRun run = RunPorts({"--reset", "COM1"});
@@ -115,7 +136,11 @@ TEST_F(PortsCommandTest, ResetGivesTheDefaultBack) {
   EXPECT_EQ(RunPorts({"--reset", "COM1"}).status, 0);
 }
 
+// The listing itself, on a sysfs-shaped tree with no device: an adapter
+// plugged into this machine would take COM3 by itself.
 TEST_F(PortsCommandTest, ListsEachPortWhereItLeadsAndWhatElseIsInTheMap) {
+  SysfsTree no_devices;
+  UseDeviceRootsForTests(no_devices.Roots());
   PtyPort cable(ports, 1);
   ports.Map(2, "/dev/null");
   ports.Unmap(3);
@@ -124,7 +149,12 @@ TEST_F(PortsCommandTest, ListsEachPortWhereItLeadsAndWhatElseIsInTheMap) {
   std::fclose(foreign);
   ASSERT_EQ(symlink(cable.Device().c_str(), (ports.Directory() + "/testrs232/ports/FAR").c_str()), 0);
 
-  const CommandRun run = RunPorts({});
+  std::ostringstream out, err;
+  CommandRun run;
+  run.status = ListPorts(out, err);
+  run.out = out.str();
+  run.err = err.str();
+  UseDeviceRootsForTests({});
   EXPECT_EQ(run.status, 0) << run.err;
   for (const std::string& line : std::vector<std::string>{
            "COM1 → " + cable.Device() + " : pseudo-terminal\n", std::string("COM2 → /dev/null : pas un port série\n"),
@@ -195,6 +225,24 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"ForeignFileInTheMap", "<foreign>", "n'est pas un lien de testrs232-ports"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The system's reason in the same French words from the command (in the C
+// locale) and from the window (in the process's own, French where this
+// machine has it), never in English.
+TEST_F(PortsCommandTest, TheSystemsReasonIsTheWindowsWords) {
+  const char* const saved = std::getenv("LC_ALL");
+  setenv("LC_ALL", "C", 1);
+  const CommandRun run = RunPorts({"COM2", "/dev/testrs232-no-such-device"});
+  saved != nullptr ? setenv("LC_ALL", saved, 1) : unsetenv("LC_ALL");
+  EXPECT_NE(run.err.find(" [Aucun fichier ou dossier de ce nom]"), std::string::npos) << run.err;
+
+  setlocale(LC_ALL, "fr_FR.UTF-8");
+  ports.Map(2, "/dev/testrs232-no-such-device");
+  as_operator::PickComboItem(form->Conf_com, 1);
+  const std::string message = OpenRefused();
+  setlocale(LC_ALL, "C");
+  EXPECT_NE(message.find(" [Aucun fichier ou dossier de ce nom]"), std::string::npos) << message;
+}
+
 TEST_F(PortsCommandTest, AMissingDeviceIsToldWithTheDevicesPresent) {
   const CommandRun run = RunPorts({"COM1", "ttyTESTRS232none"});
   EXPECT_EQ(run.status, 1);
@@ -230,11 +278,11 @@ bool WaitsForItsTurn(pid_t pid) {
                                               );
 }
 
-// A dozen runs on an empty COM2, each for a device of its own, all having
-// looked at COM2 before any may write it (the test holds the writers' turn
-// until then): one maps it, each other says that another run just did and
-// leaves it, and the map is that one link.
-TEST_F(PortsCommandTest, ADozenRunsAtOnceEndInOneLinkAndTheOthersSaySo) {
+// A dozen runs on an empty COM2, each for a device of its own, all started
+// while the test holds our runs' turn: they take it one after the other,
+// each maps COM2 as it finds it, and the map is one link with nothing left
+// beside it.
+TEST_F(PortsCommandTest, ADozenRunsAtOnceTakeTurnsAndEndInOneLink) {
   PtyPort cable(ports, 3);
   ports.Unmap(2);
   constexpr int kRuns = 12;
@@ -243,32 +291,23 @@ TEST_F(PortsCommandTest, ADozenRunsAtOnceEndInOneLinkAndTheOthersSaySo) {
     devices.push_back(ports.Directory() + "/cable-" + std::to_string(i));
     ASSERT_EQ(symlink(cable.Device().c_str(), devices.back().c_str()), 0);
   }
-  const int turn = open(win32::PortMapFolder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(turn, 0);
-  ASSERT_EQ(flock(turn, LOCK_EX), 0);
   std::vector<StartedProgram> runs;
-  for (const std::string& device : devices) runs.push_back(StartPorts({"COM2", device}));
-  for (const StartedProgram& run : runs) {
-    for (int tries = 0; !WaitsForItsTurn(run.pid) && tries < 4000; ++tries) usleep(1000);
-    EXPECT_TRUE(WaitsForItsTurn(run.pid)) << "run " << run.pid << " never came to write";
-  }
-  close(turn);
-
-  int winners = 0;
-  std::string winner;
-  for (size_t i = 0; i < runs.size(); ++i) {
-    const CommandRun run = Finish(runs[i]);
-    if (run.status == 0) {
-      ++winners;
-      winner = devices[i];
-      continue;
+  {
+    const win32::PortMapTurn turn;
+    ASSERT_TRUE(turn.Held());
+    for (const std::string& device : devices) runs.push_back(StartPorts({"COM2", device}));
+    for (const StartedProgram& run : runs) {
+      for (int tries = 0; !WaitsForItsTurn(run.pid) && tries < 4000; ++tries) usleep(1000);
+      EXPECT_TRUE(WaitsForItsTurn(run.pid)) << "run " << run.pid << " never waited for its turn";
     }
-    EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_NE(run.err.find("COM2 vient d'être changé par un autre testrs232-ports"), std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find("n'est pas un lien"), std::string::npos) << run.err;
   }
-  EXPECT_EQ(winners, 1);
-  EXPECT_EQ(LinkText(ports.Entry(2)), winner);
+
+  for (const StartedProgram& started : runs) {
+    const CommandRun run = Finish(started);
+    EXPECT_EQ(run.status, 0) << run.err;
+  }
+  EXPECT_NE(std::find(devices.begin(), devices.end(), LinkText(ports.Entry(2))), devices.end())
+      << LinkText(ports.Entry(2));
   EXPECT_TRUE(win32::OtherPortMapEntries().empty()) << win32::OtherPortMapEntries()[0];
 }
 
@@ -295,6 +334,9 @@ TEST_P(UnreadableMapTest, SaysWhichFolderAndWhy) {
     ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
   }
   ASSERT_EQ(chmod(folder.c_str(), row.owned_by_nobody ? 0000 : 0700), 0);
+  // Root's own folder around it is root's alone; nobody is to reach the map.
+  const std::string around = std::filesystem::path(folder).parent_path();
+  ASSERT_EQ(chmod(around.c_str(), 0755), 0);
   const std::string says = "le dossier des ports " + folder;
   // Beside the map, in the folder that nobody may enter.
   const std::string copy = ports.Directory() + "/testrs232-ports";
@@ -316,7 +358,7 @@ TEST_P(UnreadableMapTest, SaysWhichFolderAndWhy) {
     OpenWithSpeed(0);
     const std::string message = messages.Messages().empty() ? "(none)" : messages.Messages().back();
     if (form->State.line.Port_com() != nullptr || message.find(says + " ne peut pas être lu") == std::string::npos ||
-        message.find("[Permission denied]") == std::string::npos || message.find(row.remedy) == std::string::npos ||
+        message.find("[Permission refusée]") == std::string::npos || message.find(row.remedy) == std::string::npos ||
         message.find("dialout") != std::string::npos) {
       std::fprintf(stderr, "window: %s\n", message.c_str());
       return 2;

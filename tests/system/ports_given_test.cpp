@@ -5,10 +5,14 @@
 // the window does not run in the virtual machine; there the serial layer
 // and testrs232-ports meet the kernel's own drivers.
 #include <QComboBox>
+#include <QTimer>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "serial/ports_found.h"
 #include "serial/ports_given.h"
+#include "tests/support/child_process.h"
 #include "tests/support/devices_present.h"
 #include "tests/support/sysfs_tree.h"
 #include "tests/system/window_fixture.h"
@@ -137,6 +141,68 @@ TEST_F(PortsGivenTest, AtOkAnAdapterPluggedMeanwhileTakesAPortAndKeepsItUnplugge
     if (device.info.name == "ttyUSB1") ftdi_ports = device.ports;
   }
   EXPECT_EQ(ftdi_ports, std::vector<unsigned>{2});
+}
+
+// Alone, a cheap adapter without a serial number still goes by its socket:
+// its by-id name is the one a twin plugged later takes from it.
+TEST_F(PortsGivenTest, ATwinPluggedLaterTakesNoPortFromTheFirst) {
+  const char* const kShared = "usb-1a86_USB_Serial-if00-port0";
+  tree.AddUsbAdapter(Ch340("ttyUSB0"));
+  tree.AddByIdLink(kShared, "ttyUSB0");
+  tree.AddByPathLink("pci-0000:00:14.0-usb-0:1:1.0-port0", "ttyUSB0");
+  Ok(2);
+  EXPECT_EQ(LinkText(ports.Entry(2)), ByPath("pci-0000:00:14.0-usb-0:1:1.0-port0"));
+
+  tree.AddUsbAdapter(Ch340("ttyUSB1"));
+  std::filesystem::remove(ById(kShared));  // udev moves the shared name to the newcomer
+  tree.AddByIdLink(kShared, "ttyUSB1");
+  tree.AddByPathLink("pci-0000:00:14.0-usb-0:2:1.0-port0", "ttyUSB1");
+  Ok(2);
+  EXPECT_EQ(LinkText(ports.Entry(2)), ByPath("pci-0000:00:14.0-usb-0:1:1.0-port0"));
+  EXPECT_EQ(LinkText(ports.Entry(4)), ByPath("pci-0000:00:14.0-usb-0:2:1.0-port0"));
+  EXPECT_EQ(win32::DescribePortMapEntry(2).device, Dev("ttyUSB0"));
+}
+
+// Records that cannot be read or written: no port is given (a link without
+// its record would count as made by hand), and the operator is told.
+TEST_F(PortsGivenTest, RecordsThatCannotBeKeptAreSaidAndNoPortIsGiven) {
+  std::filesystem::create_directories(GivenPortsFile());
+  tree.AddUsbAdapter(kFtdi);
+  tree.AddByIdLink(kFtdiById, "ttyUSB0");
+  Ok(2);
+  ASSERT_FALSE(messages.Messages().empty());
+  EXPECT_EQ(messages.Messages()[0].rfind("Impossible de tenir à jour " + GivenPortsFile() + " [", 0), 0u)
+      << messages.Messages()[0];
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(ports.Entry(2))));
+}
+
+// A port beyond the list, mapped by hand to the adapter, is its port too.
+TEST_F(PortsGivenTest, AnAdapterMappedByHandBeyondCom4IsGivenNoOther) {
+  tree.AddUsbAdapter(kFtdi);
+  tree.AddByIdLink(kFtdiById, "ttyUSB0");
+  ports.Map(7, ById(kFtdiById));
+  Ok(2);
+  EXPECT_EQ(LinkText(ports.Entry(2)), "(no link)");
+  EXPECT_EQ(LinkText(ports.Entry(4)), "(no link)");
+}
+
+// Another run of ours resolving (here holding the turn for a second): "OK"
+// waits for its turn with the window served, then gives the port.
+TEST_F(PortsGivenTest, OkWaitsForAnotherRunsTurnWithTheWindowServed) {
+  tree.AddUsbAdapter(kFtdi);
+  tree.AddByIdLink(kFtdiById, "ttyUSB0");
+  HoldingChild other([] {
+    new win32::PortMapTurn;  // held until the process ends
+    alarm(1);
+  });
+  int ticks = 0;
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&] { ++ticks; });
+  watcher.start(100);
+  Ok(2);
+  watcher.stop();
+  EXPECT_GT(ticks, 3) << "the window was not served while it waited";
+  EXPECT_EQ(LinkText(ports.Entry(2)), ById(kFtdiById));
 }
 
 }  // namespace

@@ -4,7 +4,12 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <chrono>
+#include <thread>
 
 #include "tests/vcl/form_fixture.h"
 
@@ -34,6 +39,48 @@ TEST_F(Busy, ProcessMessagesRunsWhatIsDueAndReturns) {
   Application->ProcessMessages();
   EXPECT_TRUE(ran);
   Application->ProcessMessages();  // nothing waiting: returns at once
+}
+
+// No handler runs inside the one that waits: a click that comes another way
+// than the operator's input (an assistive tool's) is dispatched after it.
+TEST_F(Busy, AnEventDuringTheWaitIsDispatchedOnceItIsOver) {
+  auto* button = static_cast<QPushButton*>(WidgetOf(form->Press));
+  QTimer::singleShot(0, [&] { button->click(); });
+  Application->ProcessMessages();
+  QTimer::singleShot(0, [&] { button->click(); });
+  bool thrown = false;
+  try {
+    Application->WaitFor([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      throw Exception("gone");
+    });
+  } catch (const Exception& error) {
+    thrown = error.Message == "gone";
+  }
+  EXPECT_TRUE(thrown) << "the call's exception reaches the caller";
+  EXPECT_EQ(form->press_clicks, 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->press_clicks, 2);
+}
+
+// A click that comes from the window system while a handler waits is set
+// aside, runs nothing meanwhile, and is taken once the wait is over, as a
+// blocked window takes its queued input; the window keeps being served.
+TEST_F(Busy, TheOperatorsClickDuringTheWaitIsTakenOnceItIsOver) {
+  auto* button = static_cast<QPushButton*>(WidgetOf(form->Press));
+  QWindow* window = button->window()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  const QPoint at = button->mapTo(button->window(), button->rect().center());
+  int clicks_meanwhile = -1;
+  QTimer::singleShot(20, [&] {
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+    clicks_meanwhile = form->press_clicks;
+  });
+  Application->WaitFor([] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); });
+  EXPECT_EQ(clicks_meanwhile, 0) << "a handler ran inside the one that waits";
+  EXPECT_EQ(form->press_clicks, 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->press_clicks, 1) << "the click was lost";
 }
 
 }  // namespace

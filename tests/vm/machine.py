@@ -11,6 +11,8 @@ other line is the guest's output and is passed on. Requests:
   far-send <name> <hex>     bytes to send from the far end of chardev <name>
   far-take <name>           what reached that far end since the last take, hex
   far-wait <name> <n> <ms>  the same, once n bytes are there or ms have passed
+  far-break <name>          a break on the line of chardev <name>, as the device
+                            in QEMU sees it
   ready                     PID 1 is up (for the boot time)
   exit <status>             the tests' status, just before power-off
 """
@@ -124,6 +126,11 @@ class Monitor:
         if "error" in answer:
             raise RuntimeError("%s: %s" % (command, answer["error"].get("desc", answer["error"])))
         return answer["return"]
+
+    def send_break(self, chardev):
+        """The event a telnet BREAK raises on a listening chardev; ours
+        connect to the host, where QEMU speaks no telnet."""
+        self._execute("chardev-send-break", id=chardev)
 
     def human(self, command_line):
         return self._execute("human-monitor-command", **{"command-line": command_line})
@@ -301,6 +308,9 @@ class Machine:
                 return "ok"
             if words[0] == "far-send":
                 self.far[words[1]].send(bytes.fromhex(words[2]))
+                return "ok"
+            if words[0] == "far-break":
+                self.monitor.send_break(words[1])
                 return "ok"
             if words[0] == "far-take":
                 return "ok " + self.far[words[1]].take().hex()

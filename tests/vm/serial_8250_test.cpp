@@ -12,6 +12,12 @@
 // of a byte to the word length (a 7-bit line passes 0xE9 whole) and no
 // pacing to the baud rate; the line settings are checked in the registers
 // only. Its modem input lines (CTS, DSR, DCD) are not driven from outside.
+// For the same reason it never raises a framing or parity error, nor an
+// overrun (its receive FIFO waits for the driver): of the line errors, only
+// a break reaches the UART: the host raises on the UART's chardev the event
+// that a telnet BREAK raises (QEMU speaks telnet only on a chardev that
+// listens, and ours connect to the host). The mapping of the other
+// counters is tested on its own (tests/win32).
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -31,6 +37,7 @@
 
 #include "win32/win32.h"
 #include "tests/vm/guest/host.h"
+#include "tests/vm/guest/reception.h"
 #include "tests/vm/guest/uart.h"
 #include "tests/win32/open_port.h"
 
@@ -262,6 +269,35 @@ TEST_F(Xoff, CloseReturnsAtOnceInsteadOfTheDriversClosingWait) {
   const auto start = Clock::now();
   EXPECT_TRUE(CloseHandle(Release()));
   EXPECT_LT(SecondsSince(start), 3.0) << "the driver waits 30 s for held output to drain";
+}
+
+// --- A break during a reception ---------------------------------------------
+
+// The line held at space between two halves of a frame: the UART reports a
+// break, which the terminal reads as a NUL, and the reception counts it and
+// says so; the bytes around it come as they were sent.
+TEST_F(Com2, ABreakDuringAReceptionIsCountedAndSaid) {
+  const guest::Reception reception = guest::ReceiveWhile(port_, [] {
+    host::FarSend(kFar, "AB");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    host::FarBreak(kFar);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    host::FarSend(kFar, "CD");
+  });
+  EXPECT_EQ(reception.frame, std::string("AB\0CD", 5));
+  EXPECT_TRUE(reception.errors.counted) << "the 8250 driver counts line errors";
+  EXPECT_EQ(reception.errors.breaks, 1u);
+  EXPECT_EQ(reception.errors.frame + reception.errors.parity + reception.errors.overrun + reception.errors.rx_over, 0u);
+  EXPECT_NE(reception.words.find("1 break."), std::string::npos) << reception.words;
+  EXPECT_NE(reception.words.find("câble coupé"), std::string::npos) << reception.words;
+}
+
+// A clean frame: the driver counts, and nothing is said.
+TEST_F(Com2, ACleanReceptionSaysNothing) {
+  const guest::Reception reception = guest::ReceiveWhile(port_, [] { host::FarSend(kFar, "Salut\r"); });
+  EXPECT_EQ(reception.frame, "Salut\r");
+  EXPECT_TRUE(reception.errors.counted);
+  EXPECT_EQ(reception.words, "");
 }
 
 // --- Nodes with no UART -----------------------------------------------------

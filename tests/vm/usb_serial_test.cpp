@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -41,6 +42,7 @@
 #include "serial/replugged_port.h"
 #include "tests/support/program_run.h"
 #include "tests/vm/guest/host.h"
+#include "tests/vm/guest/reception.h"
 
 namespace {
 
@@ -564,6 +566,21 @@ TEST(LowLatencyOnFtdi, TheLatencyTimerIsOneWhileOpenAndAsItWasOnceClosed) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child did not hold it at 1 ms";
   EXPECT_EQ(FirstLine(timer), "10");
 
+  // A run killed while it holds the port leaves the flag on; the next
+  // close of ours puts back what was there before the killed run set it.
+  const pid_t killed = fork();
+  if (killed == 0) {
+    if (OpenPort("COM1") == INVALID_HANDLE_VALUE) std::exit(1);
+    raise(SIGKILL);
+  }
+  ASSERT_EQ(waitpid(killed, &status, 0), killed);
+  EXPECT_TRUE(WIFSIGNALED(status)) << "the run was not killed holding the port";
+  EXPECT_EQ(FirstLine(timer), "1") << "a kill ends no close";
+  port = OpenPort("COM1");
+  ASSERT_NE(port, INVALID_HANDLE_VALUE) << GetLastError();
+  EXPECT_TRUE(CloseHandle(port));
+  EXPECT_EQ(FirstLine(timer), "10");
+
   WriteText(timer, found_there);
   win32::UnmapPort(1);
 }
@@ -640,6 +657,46 @@ TEST(ReplugOnFtdi, TheSameAdapterBackBehindItsLastingNameIsReopenedWithTheLastSe
   const std::unique_ptr<win32::SerialDeviceInfo> again = WaitForDevice("TR232F1", true);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->name, found->name);
+}
+
+// A break from the far end while "RECEPTEUR" reads. QEMU's chip reports a
+// break in the status bytes of a packet that carries no data, and ftdi_sio
+// counts a break only with the NUL of a packet with data (a status-only
+// packet would count it twice over): so through this emulator the break is
+// not counted, and what the guest can show is the rest of the path, a
+// driver that counts, a frame whose bytes around the break all come, and
+// words said exactly when something was counted. A real FTDI adapter
+// sends the NUL with the break; make test-hw shows its counts.
+TEST(LineErrorsOnFtdi, ABreakDuringAReceptionLosesNoByteAndIsSaidWhenCounted) {
+  setenv("XDG_CONFIG_HOME", "/tmp/config", 1);
+  const std::unique_ptr<win32::SerialDeviceInfo> ftdi = WaitForDevice("TR232F1", true);
+  ASSERT_NE(ftdi, nullptr);
+  ASSERT_TRUE(win32::MapPort(1, ftdi->device));
+  HANDLE port = OpenPort("COM1");
+  ASSERT_NE(port, INVALID_HANDLE_VALUE) << GetLastError();
+  DCB dcb{};
+  FillLineBlock(dcb, "COM1", CBR_9600, NOPARITY, 8, ONESTOPBIT);
+  ASSERT_TRUE(SetCommState(port, &dcb)) << GetLastError();
+
+  const guest::Reception reception = guest::ReceiveWhile(port, [] {
+    host::FarSend("ftdi", "AB");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    host::FarBreak("ftdi");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    host::FarSend("ftdi", "CD");
+  });
+  EXPECT_TRUE(reception.errors.counted) << "ftdi_sio counts line errors";
+  EXPECT_TRUE(reception.frame == "ABCD" || reception.frame == std::string("AB\0CD", 5)) << reception.frame;
+  EXPECT_EQ(reception.errors.frame + reception.errors.parity + reception.errors.overrun + reception.errors.rx_over, 0u);
+  if (reception.errors.breaks == 0) {
+    EXPECT_EQ(reception.words, "");
+  } else {
+    EXPECT_NE(reception.words.find(std::to_string(reception.errors.breaks) + " break"), std::string::npos)
+        << reception.words;
+  }
+
+  EXPECT_TRUE(CloseHandle(port));
+  win32::UnmapPort(1);
 }
 
 }  // namespace

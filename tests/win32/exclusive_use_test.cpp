@@ -12,6 +12,7 @@
 
 #include <ostream>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -178,18 +179,18 @@ TEST_F(ExclusiveUse, APortHeldAtExitIsGivenBackWhole) {
 }
 
 TEST_F(ExclusiveUse, WhileWeHoldThePortNobodyElseGetsIt) {
+  // Opened before the port is held: TIOCEXCL then keeps an ordinary user
+  // (this test, unless it is root) from opening it again.
+  const std::string device = pty.Device();
+  const int before = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(before, 0);
   HANDLE port = OpenPort("COM4");
   ASSERT_NE(port, INVALID_HANDLE_VALUE);
 
   EXPECT_EQ(OpenPort("COM4"), INVALID_HANDLE_VALUE) << "not even a second handle of ours";
   EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
 
-  const std::string device = pty.Device();
-  EXPECT_EQ(RunInChild([&] {
-              const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-              return fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0 ? 0 : 1;
-            }),
-            0)
+  EXPECT_EQ(RunInChild([&] { return flock(before, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK ? 0 : 1; }), 0)
       << "flock is held";
 
   const std::string lock = LockFileOf(device);
@@ -197,26 +198,26 @@ TEST_F(ExclusiveUse, WhileWeHoldThePortNobodyElseGetsIt) {
   std::snprintf(expected, sizeof expected, "%10d\n", static_cast<int>(getpid()));
   EXPECT_EQ(ReadFile(lock), expected) << "an HDB lock file with our pid";
 
+  int exclusive = 0;
+  ASSERT_EQ(ioctl(pty.SlaveFd(), TIOCGEXCL, &exclusive), 0);
+  EXPECT_EQ(exclusive, 1) << "TIOCEXCL is set";
+  // Root passes TIOCEXCL by; anyone else is refused at open.
   ASSERT_EQ(fchmod(pty.SlaveFd(), 0666), 0);
-  const int opened = RunAsNobody([&] {
+  const auto refused = [&] {
     const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     return fd < 0 && errno == EBUSY ? 0 : 1;
-  });
+  };
+  const int opened = geteuid() == 0 ? RunAsNobody(refused) : RunInChild(refused);
   if (opened != kCannotDropPrivileges) {
-    EXPECT_EQ(opened, 0) << "TIOCEXCL is set";
+    EXPECT_EQ(opened, 0) << "an ordinary user opened it";
   }
 
   CloseHandle(port);
   EXPECT_FALSE(Exists(lock));
-  int exclusive = 1;
   ASSERT_EQ(ioctl(pty.SlaveFd(), TIOCGEXCL, &exclusive), 0);
   EXPECT_EQ(exclusive, 0);
-  EXPECT_EQ(RunInChild([&] {
-              const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-              return fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1;
-            }),
-            0)
-      << "flock is given back";
+  EXPECT_EQ(RunInChild([&] { return flock(before, LOCK_EX | LOCK_NB) == 0 ? 0 : 1; }), 0) << "flock is given back";
+  close(before);
 }
 
 // The serial programs of Debian, really running on the port.
@@ -225,7 +226,9 @@ struct PeerRow {
   std::vector<std::string> (*command)(const std::string& device);
   // Whether the program holds the port yet.
   bool (*holds)(PeerProgram& peer, const std::string& device);
-  const char* refusal;  // what it says when the port is locked
+  // What it says when the port is locked (the peer runs in the C locale):
+  // one of these, as root passes TIOCEXCL by and then meets the lock.
+  std::vector<std::string> refusals;
 };
 
 std::ostream& operator<<(std::ostream& out, const PeerRow& row) { return out << row.program; }
@@ -251,7 +254,10 @@ TEST_P(RealPeers, AreRefusedThePortWeHold) {
   const std::optional<int> status = peer.WaitForExit(std::chrono::seconds(10));
   ASSERT_TRUE(status.has_value()) << "still running: it took the port\n" << peer.Output();
   EXPECT_NE(*status, 0) << peer.Output();
-  EXPECT_NE(peer.Output().find(GetParam().refusal), std::string::npos) << peer.Output();
+  const std::vector<std::string>& refusals = GetParam().refusals;
+  EXPECT_TRUE(std::any_of(refusals.begin(), refusals.end(), [&](const std::string& refusal) {
+    return peer.Output().find(refusal) != std::string::npos;
+  })) << peer.Output();
   CloseHandle(port);
 }
 
@@ -265,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(Debian, RealPeers,
                                                    return peer.WaitForOutput("Terminal ready",
                                                                              std::chrono::seconds(10));
                                                  },
-                                                 "cannot lock"},
+                                                 {"cannot lock", "Device or resource busy"}},
                                          PeerRow{"minicom",
                                                  [](const std::string& device) {
                                                    return std::vector<std::string>{"minicom", "-D", device};
@@ -280,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(Debian, RealPeers,
                                                    }
                                                    return true;
                                                  },
-                                                 "is locked"}),
+                                                 {"is locked"}}),
                          [](const testing::TestParamInfo<PeerRow>& info) { return std::string(info.param.program); });
 
 }  // namespace

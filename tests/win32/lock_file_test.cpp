@@ -99,6 +99,7 @@ class LockJam : public LockFiles, public testing::WithParamInterface<JamRow> {};
 
 TEST_P(LockJam, DoesNotKeepAnOrdinaryUserFromAFreePort) {
   const JamRow& row = GetParam();
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: to plant what another user leaves, then to become nobody";
   row.plant(*this);
   const std::string our_lock = lock;
   const bool lock_expected = row.lock_written;

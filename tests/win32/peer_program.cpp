@@ -27,6 +27,8 @@ PeerProgram::PeerProgram(const std::vector<std::string>& argv) {
     // Descriptors of the test (ports, far ends) are not the peer's.
     for (int fd = 3; fd < 1024; ++fd) close(fd);
     setenv("TERM", "xterm", 1);
+    // What it says is read by the test: in its own words, untranslated.
+    setenv("LC_ALL", "C", 1);
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);

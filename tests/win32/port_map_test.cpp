@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/win32/src/port_map.h"
 #include "tests/support/child_process.h"
@@ -34,7 +36,8 @@ struct Race {
   Change change;
   Comes comes;
   BOOL result;
-  DWORD error;  // when the result is FALSE
+  DWORD error;                        // when the result is FALSE
+  bool rename_flags_refused = false;  // renameat2's flags refused, as on FUSE or NFS
 };
 
 void PrintTo(const Race& row, std::ostream* out) { *out << row.name; }
@@ -65,11 +68,15 @@ class PortMapRace : public ::testing::TestWithParam<Race> {
  protected:
   void SetUp() override {
     for (unsigned n = 1; n <= 4; ++n) ports.Unmap(n);
+    win32::SetRenameFlagsRefusedForTests(GetParam().rename_flags_refused);
     if (GetParam().start == Start::kOurLink) {
       ASSERT_EQ(symlink(kOld, Entry().c_str()), 0);
     }
   }
-  void TearDown() override { win32::SetPortMapHookForTests({}); }
+  void TearDown() override {
+    win32::SetPortMapHookForTests({});
+    win32::SetRenameFlagsRefusedForTests(false);
+  }
   std::string Entry() const { return ports.Entry(1); }
 
   // What comes at the entry, in the hook.
@@ -124,17 +131,41 @@ TEST_P(PortMapRace, NothingThatCameIsOverwrittenOrLeftBehind) {
   EXPECT_EQ(Names(), std::vector<std::string>{"COM1"}) << "a temporary name is left behind";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Races, PortMapRace,
-    ::testing::Values(
-        Race{"MapAbsentForeignFileComes", Start::kAbsent, Change::kMap, Comes::kForeignFile, FALSE, ERROR_FILE_EXISTS},
-        Race{"MapAbsentOtherRunMaps", Start::kAbsent, Change::kMap, Comes::kOtherLink, FALSE, ERROR_ALREADY_EXISTS},
-        Race{"ReplaceForeignFileComes", Start::kOurLink, Change::kMap, Comes::kForeignFile, FALSE, ERROR_FILE_EXISTS},
-        Race{"ResetForeignFileComes", Start::kOurLink, Change::kReset, Comes::kForeignFile, FALSE, ERROR_FILE_EXISTS},
-        Race{"MapAbsentKilled", Start::kAbsent, Change::kMap, Comes::kEnd, FALSE, 0},
-        Race{"ReplaceKilled", Start::kOurLink, Change::kMap, Comes::kEnd, FALSE, 0},
-        Race{"ResetKilled", Start::kOurLink, Change::kReset, Comes::kEnd, FALSE, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+const Race kRaces[] = {
+    Race{"MapAbsentForeignFileComes", Start::kAbsent, Change::kMap, Comes::kForeignFile, FALSE, ERROR_FILE_EXISTS},
+    Race{"MapAbsentOtherRunMaps", Start::kAbsent, Change::kMap, Comes::kOtherLink, FALSE, ERROR_ALREADY_EXISTS},
+    Race{"ReplaceForeignFileComes", Start::kOurLink, Change::kMap, Comes::kForeignFile, FALSE, ERROR_FILE_EXISTS},
+    Race{"ResetForeignFileComes", Start::kOurLink, Change::kReset, Comes::kForeignFile, FALSE, ERROR_FILE_EXISTS},
+    Race{"MapAbsentKilled", Start::kAbsent, Change::kMap, Comes::kEnd, FALSE, 0},
+    Race{"ReplaceKilled", Start::kOurLink, Change::kMap, Comes::kEnd, FALSE, 0},
+    Race{"ResetKilled", Start::kOurLink, Change::kReset, Comes::kEnd, FALSE, 0}};
+
+// The same races where renameat2's flags are refused: the same guarantees.
+std::vector<Race> WithoutRenameFlags() {
+  std::vector<Race> races(std::begin(kRaces), std::end(kRaces));
+  for (Race& race : races) race.rename_flags_refused = true;
+  return races;
+}
+
+INSTANTIATE_TEST_SUITE_P(Races, PortMapRace, ::testing::ValuesIn(kRaces),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(WithoutRenameFlags, PortMapRace, ::testing::ValuesIn(WithoutRenameFlags()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Where renameat2's flags are refused, a link is made, replaced and
+// removed as anywhere, and nothing is left beside it.
+TEST(PortMapWithoutRenameFlags, MapReplaceAndResetWork) {
+  PortMap ports;
+  ports.Unmap(1);
+  win32::SetRenameFlagsRefusedForTests(true);
+  EXPECT_TRUE(win32::MapPort(1, kOld));
+  EXPECT_TRUE(win32::MapPort(1, kNew));
+  EXPECT_EQ(LinkOrContent(ports.Entry(1)), "link " + std::string(kNew));
+  EXPECT_TRUE(win32::UnmapPort(1));
+  win32::SetRenameFlagsRefusedForTests(false);
+  EXPECT_EQ(LinkOrContent(ports.Entry(1)), "(none)");
+  EXPECT_EQ(Names(), std::vector<std::string>{});
+}
 
 // A link that came meanwhile is ours to replace, as the one checked was.
 TEST(PortMapReplace, ALinkThatCameIsReplacedByOurs) {

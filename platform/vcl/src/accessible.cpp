@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "announcement.h"
 #include "combo_widget.h"
 #include "cp1252.h"
 #include "form_widget.h"
@@ -74,7 +75,7 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
   // The form's window is the program's frame (Qt takes a plain top-level
   // widget for a filler), named by its caption.
   if (auto* window = dynamic_cast<FormWidget*>(object)) return new QAccessibleWidget(window, QAccessible::Window);
-  return nullptr;
+  return AnnouncementInterface(object);
 }
 
 }  // namespace
@@ -82,7 +83,11 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
 void NameAfter(QWidget* named, const TControl* by) {
   QWidget* shown = WidgetAccess::Of(by);
   if (named == nullptr || shown == nullptr) return;
-  named->setAccessibleName(ToQString(by->GetText()));
+  const QString name = ToQString(by->GetText());
+  named->setAccessibleName(name);
+  // The focus goes to an editable combo box's field: it bears the box's name.
+  if (auto* combo = qobject_cast<QComboBox*>(named); combo != nullptr && combo->lineEdit() != nullptr)
+    combo->lineEdit()->setAccessibleName(name);
   if (auto* label = qobject_cast<QLabel*>(shown)) label->setBuddy(named);
 }
 

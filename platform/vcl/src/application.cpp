@@ -19,6 +19,8 @@
 
 #include "cp1252.h"
 #include "display_guard.h"
+#include "handler_hold.h"
+#include "input_set_aside.h"
 #include "widget_access.h"
 #include "termination_requests.h"
 
@@ -117,7 +119,10 @@ void TApplication::Initialize() {
 void TApplication::SetNoDisplayMessage(const AnsiString& line) { no_display_message_ = line; }
 
 void TApplication::Adopt(TForm* form) {
-  if (main_form_ == nullptr) main_form_ = form;
+  if (main_form_ == nullptr) {
+    main_form_ = form;
+    terminated_ = false;
+  }
 }
 
 void TApplication::Run() {
@@ -148,7 +153,11 @@ void TApplication::Run() {
 
 void TApplication::ProcessMessages() {
   if (QCoreApplication::instance() == nullptr) return;
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  const vcl::HandlerHold hold;
+  // Holding the window system's input back would hold its close request
+  // too: the input is set aside here instead.
+  const vcl::InputSetAside aside;
+  QCoreApplication::processEvents();
 }
 
 void TApplication::ShowException(const Exception& E) { ShowMessage(E.Message); }
@@ -156,6 +165,10 @@ void TApplication::ShowException(const Exception& E) { ShowMessage(E.Message); }
 void TApplication::SetMessageSink(MessageSink sink) { sink_ = std::move(sink); }
 
 void TApplication::ShowMessage(const AnsiString& Msg) {
+  if (terminated_) {
+    std::fprintf(stderr, "%s\n", Msg.ToUtf8().c_str());
+    return;
+  }
   if (sink_) {
     sink_(Msg);
     return;

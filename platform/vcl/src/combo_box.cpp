@@ -10,6 +10,7 @@
 
 #include "appearance.h"
 #include "accessible.h"
+#include "announcement.h"
 #include "combo_widget.h"
 #include "cp1252.h"
 #include "from_code.h"
@@ -46,6 +47,10 @@ TComboBox::TComboBox(TComponent* Owner) : TControl(Owner, new vcl::ComboWidget) 
   QObject::connect(combo, qOverload<int>(&QComboBox::activated), [this, combo](int index) {
     combo->pending = false;  // the pick that changed the index
     item_index_ = index;
+    // Inside the open list each item says where it leads; under the arrows
+    // of the closed box only its text would be heard.
+    if (!combo->view()->isVisible() && !ItemHint(index).IsEmpty())
+      vcl::Announce(combo->window(), vcl::ToQString(ItemHint(index)));
     Dispatch(OnChange);
   });
   QObject::connect(line, &QLineEdit::textEdited, [this, combo](const QString& typed) {

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include <QTextDocument>
 #include <QWidget>
 
 #include "appearance.h"
+#include "cp1252.h"
 #include "guard.h"
+#include "handler_hold.h"
 #include "vcl/form.h"
 
 namespace {
@@ -103,7 +106,20 @@ void TControl::Repaint() {
   if (widget_ != nullptr) widget_->repaint();
 }
 
+void TControl::SetHint(const AnsiString& hint) {
+  hint_ = hint;
+  if (widget_ == nullptr) return;
+  // Qt draws a tooltip that looks like markup as markup.
+  const QString text = vcl::ToQString(hint);
+  widget_->setToolTip(Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text) : text);
+  widget_->setAccessibleDescription(text);
+}
+
 void TControl::Dispatch(const TNotifyEvent& Handler) {
   if (!Handler) return;
+  if (vcl::HandlersHeld()) {
+    vcl::DispatchLater(Widget(), [this, Handler] { Dispatch(Handler); });
+    return;
+  }
   vcl::RunGuarded([&] { Handler(this); });
 }

@@ -14,7 +14,9 @@ TForm::TForm(TComponent* Owner) : TControl(Owner, new vcl::FormWidget) {
   window->setAutoFillBackground(true);
   window->on_closed = [this] {
     // Closing the main window ends the message loop.
-    if (Application != nullptr && Application->MainForm() == this) QCoreApplication::exit(0);
+    if (Application == nullptr || Application->MainForm() != this) return;
+    Application->terminated_ = true;
+    QCoreApplication::exit(0);
   };
   SetColor(clBtnFace);
 }

@@ -1,5 +1,5 @@
-// ClearCommError: whether the device is still there, and what its queues
-// hold.
+// ClearCommError: whether the device is still there, what its queues
+// hold, and the line errors counted since the last call.
 #include <poll.h>
 #include <sys/ioctl.h>
 
@@ -8,9 +8,10 @@
 #include "last_error.h"
 #include "serial_port.h"
 
-BOOL WINAPI ClearCommError(HANDLE hFile, LPDWORD lpErrors, LPCOMSTAT lpStat) {
+BOOL WINAPI ClearCommError(HANDLE hFile, LPDWORD lpErrors, LPCOMSTAT lpStat, win32::LineErrorCounts* lpCounts) {
   if (lpErrors != nullptr) *lpErrors = 0;
   if (lpStat != nullptr) *lpStat = COMSTAT{};
+  if (lpCounts != nullptr) *lpCounts = win32::LineErrorCounts{};
   win32::SerialPort* port = win32::PortFromHandle(hFile);
   if (port == nullptr) return FALSE;
 
@@ -29,5 +30,10 @@ BOOL WINAPI ClearCommError(HANDLE hFile, LPDWORD lpErrors, LPCOMSTAT lpStat) {
     lpStat->cbInQue = static_cast<DWORD>(waiting_in);
     lpStat->cbOutQue = static_cast<DWORD>(waiting_out);
   }
+  // The driver's counters run from the port's start: what is new is the
+  // difference from the last reading, which this call then takes as its own.
+  const win32::LineCounters now = win32::ReadLineCounters(port->fd);
+  win32::LineErrorsBetween(port->line_counters, now, lpErrors, lpCounts);
+  port->line_counters = now;
   return TRUE;
 }

@@ -123,6 +123,7 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
   }
   port->dcb = InitialDcb(settings);
   port->low_latency = win32::AskLowLatency(fd);
+  port->line_counters = win32::ReadLineCounters(fd);
   return win32::AdoptPort(std::move(port));
 }
 

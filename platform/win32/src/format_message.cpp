@@ -1,10 +1,15 @@
 // FormatMessageA: the system's own text for a code: strerror of the errno
 // behind this thread's last failure with that code, whatever failed since;
-// a generic line for a code that no errno has given yet.
+// a generic line for a code that no errno has given yet. In French, from
+// the layer's own words, so that the text does not hang on the locale nor
+// on the locale data installed.
+#include <locale.h>
+
 #include <cerrno>
 #include <cstring>
 #include <string>
 
+#include "french_texts.h"
 #include "last_error.h"
 
 namespace {
@@ -35,19 +40,43 @@ std::string SystemText(int errno_value) {
   return strerror_r(errno_value, buffer, sizeof buffer);
 }
 
+// An errno the French words lack: the system's French if its locale data
+// is there, else its untranslated text; never the process's locale.
+std::string SystemFrenchText(int errno_value) {
+  static const locale_t french = [] {
+    const locale_t found = newlocale(LC_ALL_MASK, "fr_FR.UTF-8", nullptr);
+    return found != nullptr ? found : newlocale(LC_ALL_MASK, "C", nullptr);
+  }();
+  return french != nullptr ? strerror_l(errno_value, french) : SystemText(errno_value);
+}
+
+std::string FrenchText(int behind, DWORD code) {
+  if (behind != 0) {
+    const char* text = win32::FrenchErrnoText(behind);
+    return text != nullptr ? text : SystemFrenchText(behind);
+  }
+  const char* text = win32::FrenchCodeText(code);
+  return text != nullptr ? text : std::string();
+}
+
 }  // namespace
 
-DWORD WINAPI FormatMessageA(DWORD dwFlags, LPCVOID, DWORD dwMessageId, DWORD, LPSTR lpBuffer, DWORD nSize, void*) {
+DWORD WINAPI FormatMessageA(DWORD dwFlags, LPCVOID, DWORD dwMessageId, DWORD dwLanguageId, LPSTR lpBuffer, DWORD nSize,
+                            void*) {
   if ((dwFlags & FORMAT_MESSAGE_FROM_SYSTEM) == 0 || lpBuffer == nullptr) {
     win32::FailWithErrno(EINVAL);
     return 0;
   }
+  const int behind = win32::ErrnoBehind(dwMessageId);
   std::string text;
-  if (const int behind = win32::ErrnoBehind(dwMessageId); behind != 0) {
+  if (PRIMARYLANGID(static_cast<WORD>(dwLanguageId)) == LANG_FRENCH) {
+    text = FrenchText(behind, dwMessageId);
+  } else if (behind != 0) {
     text = SystemText(behind);
   } else if (const char* generic = GenericText(dwMessageId)) {
     text = generic;
-  } else {
+  }
+  if (text.empty()) {
     win32::FailWithErrno(EINVAL);
     return 0;
   }

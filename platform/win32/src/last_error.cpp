@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <map>
+#include <mutex>
 
 namespace win32 {
 namespace {
@@ -45,7 +46,10 @@ constexpr ErrnoRow kErrnoTable[] = {
 };
 
 thread_local DWORD last_code = ERROR_SUCCESS;
-thread_local std::map<DWORD, int> errno_behind;
+// The system's text of a code is the same on every thread: a call made on
+// a thread of its own is told on the GUI thread.
+std::mutex errno_behind_lock;
+std::map<DWORD, int> errno_behind;
 
 }  // namespace
 
@@ -57,17 +61,20 @@ DWORD ErrorCodeForErrno(int errno_value, Step step) {
 
 BOOL FailWithErrno(int errno_value, Step step) {
   last_code = ErrorCodeForErrno(errno_value, step);
+  const std::lock_guard<std::mutex> locked(errno_behind_lock);
   errno_behind[last_code] = errno_value;
   return FALSE;
 }
 
 BOOL FailWithCode(DWORD code) {
   last_code = code;
+  const std::lock_guard<std::mutex> locked(errno_behind_lock);
   errno_behind[code] = 0;
   return FALSE;
 }
 
 int ErrnoBehind(DWORD code) {
+  const std::lock_guard<std::mutex> locked(errno_behind_lock);
   const auto found = errno_behind.find(code);
   return found != errno_behind.end() ? found->second : 0;
 }

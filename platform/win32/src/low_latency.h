@@ -6,9 +6,10 @@
 namespace win32 {
 
 // Asks the driver of the terminal open on fd for low latency. True when
-// the flag was off and the driver took it, so that it is ours to put back;
-// a driver that ignores or refuses it (a pseudo-terminal, cdc_acm) gives
-// false and nothing else happens.
+// the flag was off and the driver took it, or was left on by a run of ours
+// that was killed, so that it is ours to put back; a driver that ignores
+// or refuses it (a pseudo-terminal, cdc_acm) gives false and nothing else
+// happens.
 bool AskLowLatency(int fd);
 
 // Puts the flag back off, as it was before AskLowLatency; silent when the

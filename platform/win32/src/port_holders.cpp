@@ -1,5 +1,6 @@
 // FindPortHolders: who else holds a device, from what /proc lets an
 // unprivileged user see.
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -80,6 +81,17 @@ void AddOpenHolders(const struct stat& node, std::map<DWORD, PortHolderInfo>& ho
   }
 }
 
+// The account a file belongs to, by name where the user database has one.
+std::string OwnerOf(const std::string& path) {
+  struct stat status {};
+  if (lstat(path.c_str(), &status) != 0) return {};
+  passwd entry{};
+  passwd* found = nullptr;
+  char buffer[4096];
+  if (getpwuid_r(status.st_uid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr) return found->pw_name;
+  return std::to_string(status.st_uid);
+}
+
 }  // namespace
 
 std::vector<PortHolderInfo> FindPortHolders(const std::string& device) {
@@ -90,7 +102,12 @@ std::vector<PortHolderInfo> FindPortHolders(const std::string& device) {
   if (stat(path.c_str(), &node) != 0 || !S_ISCHR(node.st_mode)) return found;
 
   std::map<DWORD, PortHolderInfo> holders;
-  if (const int owner = LockFileOwner(path); owner > 0) holders[static_cast<DWORD>(owner)].lock_file = true;
+  if (const int owner = LockFileOwner(path); owner > 0) {
+    PortHolderInfo& holder = holders[static_cast<DWORD>(owner)];
+    holder.lock_file = true;
+    holder.lock_file_path = LockFilePath(path);
+    holder.lock_file_owner = OwnerOf(holder.lock_file_path);
+  }
   AddLockHolders(node, holders);
   AddOpenHolders(node, holders);
   holders.erase(static_cast<DWORD>(getpid()));
@@ -105,5 +122,22 @@ std::vector<PortHolderInfo> FindPortHolders(const std::string& device) {
 }
 
 bool IsModemManagerService(const PortHolderInfo& holder) { return holder.program == "ModemManager" && holder.uid == 0; }
+
+}  // namespace win32
+
+namespace win32 {
+
+bool ModemManagerServiceRunning() {
+  for (const std::string& process : FolderNames("/proc")) {
+    if (!AllDigits(process.c_str())) continue;
+    PortHolderInfo seen;
+    seen.pid = static_cast<DWORD>(std::strtoul(process.c_str(), nullptr, 10));
+    seen.program = ProgramOf(seen.pid);
+    if (seen.program != "ModemManager") continue;
+    seen.uid = UserOf(seen.pid);
+    if (IsModemManagerService(seen)) return true;
+  }
+  return false;
+}
 
 }  // namespace win32

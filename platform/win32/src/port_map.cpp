@@ -2,8 +2,8 @@
 // map's folder, and nothing else of what may be found there.
 //
 // Nothing is done on a check made earlier. Our own writers (every process
-// that maps ports through this layer) take turns through a flock on the map's folder, which
-// needs no file of its own there; against anything else that writes in the
+// that maps ports through this layer) take turns (PortMapTurn); against
+// anything else that writes in the
 // folder, each change is one step of the kernel's that cannot overwrite: a
 // new entry is made with symlink(2), which fails on anything there; a link
 // is replaced by renameat2(RENAME_EXCHANGE) and what came back is checked,
@@ -14,7 +14,6 @@
 
 #include <fcntl.h>
 #include <stdio.h>
-#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -29,6 +28,7 @@
 #include "files.h"
 #include "last_error.h"
 #include "port_names.h"
+#include "private_folder.h"
 #include "win32/win32.h"
 
 namespace win32 {
@@ -43,47 +43,33 @@ void ReachedTheChange(const std::string& entry) {
   if (Hook()) Hook()(entry);
 }
 
-// Like mkdir -p; an empty folder is the root, above a top-level one.
-int MakeFolders(const std::string& folder) {
-  if (folder.empty()) return 0;
-  struct stat status {};
-  if (stat(folder.c_str(), &status) == 0) return S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
-  if (errno != ENOENT) return errno;
-  if (const int error = MakeFolders(ParentOf(folder)); error != 0) return error;
-  return mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST ? 0 : errno;
+bool& FlagsRefused() {
+  static bool refused = false;
+  return refused;
 }
 
-// Our writers' turn on the map's folder, given back on destruction. A
-// writer that holds it for long (one stopped in a terminal) makes the
-// others give up rather than hang the window.
-class FolderTurn {
- public:
-  explicit FolderTurn(const std::string& folder) {
-    fd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) {
-      error_ = errno;
-      return;
-    }
-    const timespec pause{0, 10 * 1000 * 1000};
-    for (int tries = 0; flock(fd_, LOCK_EX | LOCK_NB) != 0; ++tries) {
-      if ((errno != EWOULDBLOCK && errno != EINTR) || tries == 500) {
-        error_ = errno == EWOULDBLOCK ? EBUSY : errno;
-        return;
-      }
-      nanosleep(&pause, nullptr);
-    }
+// renameat2 with flags, which some file systems refuse (EINVAL): FUSE, NFS.
+int Rename2(const std::string& from, const std::string& to, unsigned flags) {
+  if (FlagsRefused()) {
+    errno = EINVAL;
+    return -1;
   }
-  ~FolderTurn() {
-    if (fd_ >= 0) close(fd_);
-  }
-  FolderTurn(const FolderTurn&) = delete;
-  FolderTurn& operator=(const FolderTurn&) = delete;
-  int Error() const { return error_; }
+  return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags);
+}
 
- private:
-  int fd_ = -1;
-  int error_ = 0;
-};
+// Where the flag is refused: a plain rename after one more look that the
+// target is absent, which leaves only the time between the two to anyone
+// else (our own runs wait for their turn).
+int RenameNoReplace(const std::string& from, const std::string& to) {
+  if (Rename2(from, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL) return -1;
+  struct stat status {};
+  if (lstat(to.c_str(), &status) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  return rename(from.c_str(), to.c_str());
+}
 
 struct EntryNow {
   int error = 0;  // why it could not be looked at
@@ -164,7 +150,7 @@ BOOL ReplaceLink(const std::string& entry, const std::string& target) {
   const std::string fresh = FreshLink(entry, target, error, ours);
   if (fresh.empty()) return FailWithErrno(error);
   ReachedTheChange(entry);
-  if (renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, entry.c_str(), RENAME_EXCHANGE) != 0) {
+  if (Rename2(fresh, entry, RENAME_EXCHANGE) != 0) {
     error = errno;
     // A file system without the exchange: a rename after one more look,
     // which leaves only the time between the two to anyone else.
@@ -174,8 +160,7 @@ BOOL ReplaceLink(const std::string& entry, const std::string& target) {
       error = now.link ? errno : ENOENT;
     }
     // Gone meanwhile: ours to make again, if still absent.
-    if (error == ENOENT && renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, entry.c_str(), RENAME_NOREPLACE) == 0)
-      return TRUE;
+    if (error == ENOENT && RenameNoReplace(fresh, entry) == 0) return TRUE;
     const EntryNow now = Look(entry);
     RemoveOurLink(fresh, ours);
     if (error == ENOENT || error == EEXIST) return Came(now);
@@ -187,13 +172,15 @@ BOOL ReplaceLink(const std::string& entry, const std::string& target) {
     return TRUE;
   }
   // A foreign file had come: it goes back where it was, untouched.
-  if (renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, entry.c_str(), RENAME_EXCHANGE) == 0) RemoveOurLink(fresh, ours);
+  if (Rename2(fresh, entry, RENAME_EXCHANGE) == 0) RemoveOurLink(fresh, ours);
   return FailWithErrno(EEXIST);
 }
 
 }  // namespace
 
 void SetPortMapHookForTests(std::function<void(const std::string& entry)> hook) { Hook() = std::move(hook); }
+
+void SetRenameFlagsRefusedForTests(bool refused) { FlagsRefused() = refused; }
 
 bool IsTemporaryName(const std::string& name) {
   const size_t dot = name.find('.', 1);
@@ -264,9 +251,9 @@ BOOL MapPort(unsigned number, const std::string& given, const PortMapEntryInfo* 
   }
   const std::string entry = PortMapEntry(number);
   if (entry.empty()) return FailWithErrno(ENOENT);
-  if (const int error = MakeFolders(ParentOf(entry)); error != 0) return FailWithErrno(error);
-  const FolderTurn turn(ParentOf(entry));
-  if (turn.Error() != 0) return FailWithErrno(turn.Error());
+  if (const int error = MakePrivateFolders(ParentOf(entry)); error != 0) return FailWithErrno(error);
+  const PortMapTurn turn;
+  if (!turn.Held()) return FailWithCode(turn.Error());
 
   const EntryNow now = Look(entry);
   if (now.error != 0) return FailWithErrno(now.error);
@@ -287,8 +274,8 @@ BOOL UnmapPort(unsigned number, const PortMapEntryInfo* seen) {
   const EntryNow first = Look(entry);
   if (first.error != 0) return FailWithErrno(first.error);
   if (!first.present) return TRUE;
-  const FolderTurn turn(ParentOf(entry));
-  if (turn.Error() != 0) return FailWithErrno(turn.Error());
+  const PortMapTurn turn;
+  if (!turn.Held()) return FailWithCode(turn.Error());
 
   const EntryNow now = Look(entry);
   if (now.error != 0) return FailWithErrno(now.error);
@@ -298,8 +285,7 @@ BOOL UnmapPort(unsigned number, const PortMapEntryInfo* seen) {
   // Moved away first, to a name of ours: what is removed is what was moved.
   const std::string away = TemporaryName(entry);
   ReachedTheChange(entry);
-  if (renameat2(AT_FDCWD, entry.c_str(), AT_FDCWD, away.c_str(), RENAME_NOREPLACE) != 0)
-    return errno == ENOENT ? TRUE : FailWithErrno(errno);
+  if (RenameNoReplace(entry, away) != 0) return errno == ENOENT ? TRUE : FailWithErrno(errno);
   const EntryNow moved = Look(away);
   if (moved.link) {
     unlink(away.c_str());
@@ -307,7 +293,7 @@ BOOL UnmapPort(unsigned number, const PortMapEntryInfo* seen) {
   }
   // A foreign file had come: back in its place, unless something else is
   // there by now, and then it keeps the name it has.
-  renameat2(AT_FDCWD, away.c_str(), AT_FDCWD, entry.c_str(), RENAME_NOREPLACE);
+  RenameNoReplace(away, entry);
   return FailWithErrno(EEXIST);
 }
 

@@ -15,6 +15,9 @@ namespace win32 {
 // touched; an empty hook is none.
 void SetPortMapHookForTests(std::function<void(const std::string& entry)> hook);
 
+// renameat2's flags refused (EINVAL), as on FUSE or NFS, until set back.
+void SetRenameFlagsRefusedForTests(bool refused);
+
 // Whether name is the temporary name of a link being written (".COM1.
 // followed by 16 hexadecimal digits and ".new"): never an entry of the map.
 bool IsTemporaryName(const std::string& name);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "line_counters.h"
 #include "win32/win32.h"
 
 namespace win32 {
@@ -19,6 +20,8 @@ struct SerialPort {
   bool low_latency = false;  // we turned the driver's low latency on: ours to turn off
   DCB dcb{};                 // the last block applied, for what termios cannot tell
   COMMTIMEOUTS timeouts{};   // all 0 on a fresh port: reads and writes wait without limit
+  // The driver's error counters at the last ClearCommError, or the open.
+  LineCounters line_counters;
 };
 
 // Makes port reachable through the HANDLE returned. A port still open when

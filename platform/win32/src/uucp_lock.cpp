@@ -279,6 +279,8 @@ void GiveBackLockFile(const std::string& lock_file) {
       files.end());
 }
 
+std::string LockFilePath(const std::string& device) { return std::string(kLockDirectory) + "/" + LockFileName(device); }
+
 int LockFileOwner(const std::string& device) {
   const Look look = LookAt(std::string(kLockDirectory) + "/" + LockFileName(device));
   return look.found == Found::live ? look.identity.pid : 0;

@@ -63,4 +63,7 @@ int RemoveIfStillTheSame(const std::string& path, const LockFileIdentity& judged
 // 0 when there is none or it names no process.
 int LockFileOwner(const std::string& device);
 
+// Where the lock file of device is, live or not.
+std::string LockFilePath(const std::string& device);
+
 }  // namespace win32

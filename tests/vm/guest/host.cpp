@@ -73,6 +73,7 @@ std::string FarTake(const std::string& chardev) { return Unhex(Ask("far-take " +
 std::string FarWait(const std::string& chardev, size_t count, int milliseconds) {
   return Unhex(Ask("far-wait " + chardev + " " + std::to_string(count) + " " + std::to_string(milliseconds)));
 }
+void FarBreak(const std::string& chardev) { Ask("far-break " + chardev); }
 std::string Tell(const std::string& request) { return Ask(request); }
 
 }  // namespace host

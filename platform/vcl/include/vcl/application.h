@@ -39,9 +39,17 @@ class TApplication : public TComponent {
   void Run();
 
   // Dispatches what is waiting, painting and timers, then returns; the
-  // operator's input (mouse, keys) is held back until the loop takes it
-  // again, so that no other handler runs inside the one that waits.
+  // operator's input (mouse, keys) is set aside until the loop takes it
+  // again, so that no other handler runs inside the one that waits. An
+  // event raised meanwhile another way (an assistive tool's action) waits
+  // for the loop too. A request to close the window closes it at once.
   void ProcessMessages();
+
+  // Runs a call that blocks (a read on a port) and returns when it has; the
+  // window repaints and answers assistive tools meanwhile, while the
+  // operator's input waits as in ProcessMessages, and a request to close the
+  // window closes it at once. An exception of the call goes on to the caller.
+  void WaitFor(const std::function<void()>& call);
 
   void ShowException(const Exception& E);
 
@@ -52,8 +60,14 @@ class TApplication : public TComponent {
 
   TForm* MainForm() const { return main_form_; }
 
+  // The main window was closed: the program is ending once the handler
+  // that runs returns, and a message meanwhile is shown to no one (it goes
+  // to the standard error).
+  bool Terminated() const { return terminated_; }
+
  private:
-  friend class TForm;  // a form destroyed is no longer the main one
+  friend class TForm;  // a form destroyed is no longer the main one, a main one closed ends the program
+  bool terminated_ = false;
   void Adopt(TForm* form);
   TForm* main_form_ = nullptr;
   MessageSink sink_;

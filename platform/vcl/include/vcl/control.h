@@ -52,6 +52,11 @@ class TControl : public TComponent {
   // Paints the control now, without dispatching any event.
   void Repaint();
 
+  // The tooltip, which a screen reader reads as the control's description;
+  // empty for none. Shown as plain text, whatever it looks like.
+  AnsiString Hint() const { return hint_; }
+  void SetHint(const AnsiString& hint);
+
  protected:
   TControl(TComponent* Owner, QWidget* widget);
   // The widget behind the control (tests reach it through vcl/testing.h).
@@ -74,6 +79,7 @@ class TControl : public TComponent {
   TFont font_;
   TColor color_ = clBtnFace;
   int tab_order_ = -1;
+  AnsiString hint_;
   // The control's own, whether its window shows or not (a form's own
   // visibility is its window's).
   bool visible_ = true;

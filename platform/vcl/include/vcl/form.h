@@ -30,6 +30,10 @@ class TForm : public TControl {
   const std::vector<TControl*>& Controls() const { return controls_; }
   TControl* FindControl(const AnsiString& name) const;
 
+  // Says Text to the operator's screen reader, focus and window unchanged;
+  // the same text said again is said again.
+  void Announce(const AnsiString& Text);
+
  protected:
   // Called once the description is loaded, before the window shows: the
   // form's own first settings, with every reference set. Raises no event.

@@ -11,7 +11,8 @@
 //   SetCommMask      select the events of the port (none is waited for)
 //   GetCommTimeouts  read the time-outs of the port
 //   SetCommTimeouts  set them
-//   ClearCommError   whether the device is still there, and its queues
+//   ClearCommError   whether the device is still there, its queues, and the
+//                    line errors counted since the last call
 //   ReadFile         read under the time-outs
 //   WriteFile        write under the time-outs
 //   GetLastError     why the last call of this thread failed
@@ -26,12 +27,16 @@
 //   UartPresent           whether a ttyS line has a UART behind it
 //   FindPortHolders       who holds a device, as far as we may see
 //   IsModemManagerService whether a holder is the system's ModemManager
+//   ModemManagerServiceRunning  whether that service runs at all
 //   CheckSerialDevice     whether CreateFileA would take a device as a port
 //   DescribePortMapEntry  where COMn leads, and by what
 //   MapPort, UnmapPort    write or remove our own link COMn in the port map
 //   DescribePortMapFolder whether the port map's folder can be read
 //   OtherPortMapEntries   what else is in the port map's folder
 //   MappedPorts           every COMn that the port map holds a link for
+//   PortMapTurn           our runs' turn on the port map and its records
+//   WritePrivateFile, ReadPrivateFile
+//                         a file beside the port map, the owner's alone
 //   PortName, PortNumber, DefaultPortDevice, DefaultPortLine
 //                         "COMn" for n and back, and the device it is
 //                         without a link
@@ -112,12 +117,20 @@
 //   taken.
 //
 // ClearCommError
-//   Reports no line errors (*lpErrors 0): the driver keeps none for us. On
-//   a port whose device went away (a USB adapter pulled out, a
+//   On a port whose device went away (a USB adapter pulled out, a
 //   pseudo-terminal whose far end closed: the terminal is hung up) it
 //   fails with ERROR_BAD_UNIT and moves nothing; else lpStat, when given,
 //   holds the bytes waiting to be read (cbInQue) and not yet sent
 //   (cbOutQue), the hold flags 0.
+//   *lpErrors gets the line errors that the driver counted since the last
+//   call on this handle (since the open for the first), which the call then
+//   forgets: CE_FRAME (a character without its stop bit), CE_RXPARITY,
+//   CE_OVERRUN (the UART's own buffer was full), CE_RXOVER (the driver's
+//   buffer was full) and CE_BREAK (the line held at space longer than a
+//   character). This layer also says how many of each, in lpCounts when
+//   given; counted is false, and every count and flag 0, where the driver
+//   keeps no counts (a pseudo-terminal, some USB adapters). A failed call
+//   gives no errors.
 //
 // Low latency
 //   CreateFileA asks the driver for low latency (ASYNC_LOW_LATENCY: ftdi_sio
@@ -142,6 +155,10 @@
 //   FormatMessageA gives the system's own text (strerror) for the errno
 //   behind the thread's last failure with the code asked, whatever failed
 //   since, and a generic English line for a code that no failure gave yet.
+//   Asked for French (MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH)), it gives
+//   the layer's own French words for both, the same whatever the locale;
+//   strerror in a French locale (else the C one) only for an errno that
+//   they lack.
 #pragma once
 
 #include <cstdint>
@@ -237,6 +254,20 @@ using LPCOMSTAT = COMSTAT*;
 // SetCommMask
 constexpr DWORD EV_RXFLAG = 0x0002;
 
+// ClearCommError
+constexpr DWORD CE_RXOVER = 0x0001, CE_OVERRUN = 0x0002, CE_RXPARITY = 0x0004, CE_FRAME = 0x0008, CE_BREAK = 0x0010;
+namespace win32 {
+// How many of each line error ClearCommError found, where the driver counts them.
+struct LineErrorCounts {
+  bool counted = false;  // the driver keeps counts; none are known otherwise
+  DWORD frame = 0;       // CE_FRAME
+  DWORD parity = 0;      // CE_RXPARITY
+  DWORD overrun = 0;     // CE_OVERRUN
+  DWORD rx_over = 0;     // CE_RXOVER
+  DWORD breaks = 0;      // CE_BREAK
+};
+}  // namespace win32
+
 // GetLastError
 constexpr DWORD ERROR_SUCCESS = 0;
 constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
@@ -256,6 +287,12 @@ constexpr DWORD ERROR_DEVICE_IN_USE = 2404;
 // FormatMessageA
 constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x00001000;
 constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x00000200;
+constexpr WORD LANG_NEUTRAL = 0x00;
+constexpr WORD LANG_FRENCH = 0x0c;
+constexpr WORD SUBLANG_DEFAULT = 0x01;
+constexpr WORD SUBLANG_FRENCH = 0x01;
+constexpr WORD MAKELANGID(WORD primary, WORD sub) { return static_cast<WORD>((sub << 10) | primary); }
+constexpr WORD PRIMARYLANGID(WORD language) { return static_cast<WORD>(language & 0x3ff); }
 
 HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                           SECURITY_ATTRIBUTES* lpSecurityAttributes, DWORD dwCreationDisposition,
@@ -268,7 +305,8 @@ BOOL WINAPI SetCommState(HANDLE hFile, LPDCB lpDCB);
 BOOL WINAPI SetCommMask(HANDLE hFile, DWORD dwEvtMask);
 BOOL WINAPI GetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts);
 BOOL WINAPI SetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts);
-BOOL WINAPI ClearCommError(HANDLE hFile, LPDWORD lpErrors, LPCOMSTAT lpStat);
+BOOL WINAPI ClearCommError(HANDLE hFile, LPDWORD lpErrors, LPCOMSTAT lpStat,
+                           win32::LineErrorCounts* lpCounts = nullptr);
 
 BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
                      OVERLAPPED* lpOverlapped);
@@ -300,6 +338,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
 // This layer's own calls: Linux keeps no registry of ports, so what Windows
 // would find in its device manager is read from sysfs and /proc here.
 // Nothing below opens or probes a device.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -347,12 +386,14 @@ bool UartPresent(const std::string& name, const DeviceRoots& roots = {});
 // Someone else who holds a device open or locked.
 struct PortHolderInfo {
   DWORD pid = 0;
-  std::string program;       // /proc/<pid>/comm: "picocom", "ModemManager"
-                             // (any process may name itself so)
-  long uid = -1;             // its real user (/proc/<pid>/status); -1 when gone
-  bool lock_file = false;    // its pid is in the device's live UUCP lock file
-  bool kernel_lock = false;  // it holds a flock or POSIX lock on the device (/proc/locks)
-  bool open = false;         // it has the device open (/proc/<pid>/fd)
+  std::string program;          // /proc/<pid>/comm: "picocom", "ModemManager"
+                                // (any process may name itself so)
+  long uid = -1;                // its real user (/proc/<pid>/status); -1 when gone
+  bool lock_file = false;       // its pid is in the device's live UUCP lock file
+  std::string lock_file_path;   // that file ("/run/lock/LCK..ttyUSB0"), when lock_file
+  std::string lock_file_owner;  // the account it belongs to ("root", or its uid), when lock_file
+  bool kernel_lock = false;     // it holds a flock or POSIX lock on the device (/proc/locks)
+  bool open = false;            // it has the device open (/proc/<pid>/fd)
 };
 
 // FindPortHolders
@@ -368,6 +409,13 @@ std::vector<PortHolderInfo> FindPortHolders(const std::string& device);
 //   by root. A process of another user may call itself ModemManager; it is
 //   not the service, and stopping the service does not free the port.
 bool IsModemManagerService(const PortHolderInfo& holder);
+
+// ModemManagerServiceRunning
+//   Whether the system's ModemManager service runs here. Its name and user
+//   are for anyone to read (/proc/<pid>/status); what it holds, for root
+//   alone: an ordinary user sees no holder of a port that it took with
+//   O_EXCL and TIOCEXCL.
+bool ModemManagerServiceRunning();
 
 // CheckSerialDevice
 //   Whether CreateFileA would take device (a path; links are followed) as
@@ -402,7 +450,8 @@ PortMapEntryInfo DescribePortMapEntry(unsigned number);
 //   own (".COMn.<16 hex digits>.new", which no listing shows) or in place,
 //   and takes the entry only if it is still absent or still a link, in one
 //   step; a foreign file that comes meanwhile is left as it is. Our writers
-//   take turns on the folder (flock), so that runs at once end in one link.
+//   take turns (PortMapTurn), so that runs at once end in one link; the
+//   folder is made, or found and tightened to, 0700.
 //   seen, when given, is the entry as the caller found it (by
 //   DescribePortMapEntry): the map is changed only if it is still so.
 //   FALSE with GetLastError: ERROR_FILE_EXISTS when the entry is anything
@@ -446,6 +495,49 @@ std::vector<std::string> OtherPortMapEntries();
 
 // The n of every link COMn of ours in the map, in order, whatever n.
 std::vector<unsigned> MappedPorts();
+
+// PortMapTurn
+//   Our runs' turn on the port map and the files beside it, held from
+//   construction to destruction: one whole resolution, a map and what it
+//   changes in the records. The lock is a file of the owner's
+//   (<config>/<program>/ports.lock) in a folder made 0700, and the map's
+//   folder is tightened to 0700 too: no other account can take it. Taken
+//   again in a process that holds it, it is held at once. Once taken, the
+//   links that a run of ours killed half-way left under a temporary name
+//   are removed. While another of our runs holds it, while_waiting is
+//   called every 10 ms; after 5 s, or without a home, it is not held:
+//   Error() is ERROR_SHARING_VIOLATION, ERROR_FILE_NOT_FOUND,
+//   ERROR_ACCESS_DENIED, ...
+class PortMapTurn {
+ public:
+  explicit PortMapTurn(const std::function<void()>& while_waiting = {});
+  ~PortMapTurn();
+  PortMapTurn(const PortMapTurn&) = delete;
+  PortMapTurn& operator=(const PortMapTurn&) = delete;
+  bool Held() const { return held_; }
+  DWORD Error() const { return error_; }
+
+ private:
+  bool held_ = false;
+  DWORD error_ = ERROR_SUCCESS;
+};
+
+// The turn's lock file; empty without a home.
+std::string PortMapTurnFile();
+
+// WritePrivateFile: path holds content, or stays as it was: written under a
+//   fresh name of its own (<path>.new-<16 hex digits>), 0600, synced, then
+//   renamed into place; empty content removes the file. Its folder is made
+//   0700 if missing. Left-overs of that fresh name (a run killed while
+//   writing) are removed first, so it is called under PortMapTurn.
+//   FALSE with GetLastError: ERROR_ACCESS_DENIED (a read-only folder too),
+//   ERROR_GEN_FAILURE (a full disk), ...
+BOOL WritePrivateFile(const std::string& path, const std::string& content);
+
+// ReadPrivateFile: the whole of path; a file of ours found open to others
+//   is closed to them. FALSE with GetLastError (ERROR_FILE_NOT_FOUND when
+//   absent).
+BOOL ReadPrivateFile(const std::string& path, std::string& content);
 
 // PortName: "COMn" for n, as the port is named everywhere.
 std::string PortName(unsigned number);

@@ -1,0 +1,77 @@
+#include "input_set_aside.h"
+
+#include <QCoreApplication>
+#include <QWindow>
+
+#include "vcl/application.h"
+
+namespace vcl {
+namespace {
+
+// What the operator does that can start a handler, taken where the window
+// system first delivers it (the top-level window), so that given back it is
+// routed to the control as it would have been.
+bool KeptForLater(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: return true;
+    default: return false;
+  }
+}
+
+// Input with nothing to give back later: a move or a wheel turn is stale
+// once the wait is over, and a shortcut comes again with its key.
+bool DroppedMeanwhile(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+    case QEvent::InputMethod: return true;
+    default: return false;
+  }
+}
+
+// Nested waits: the outermost alone sets input aside and gives it back, so
+// that what an inner one gave back is not taken again as new input.
+int depth = 0;
+
+}  // namespace
+
+InputSetAside::InputSetAside() {
+  if (depth++ > 0) return;
+  if (QCoreApplication* application = QCoreApplication::instance()) application->installEventFilter(this);
+}
+
+InputSetAside::~InputSetAside() {
+  if (--depth > 0) return;
+  QCoreApplication* application = QCoreApplication::instance();
+  if (application == nullptr) return;
+  application->removeEventFilter(this);
+  if (Application != nullptr && Application->Terminated()) return;
+  for (Kept& kept : kept_)
+    if (kept.receiver != nullptr) QCoreApplication::postEvent(kept.receiver, kept.event.release());
+}
+
+bool InputSetAside::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (DroppedMeanwhile(type)) return true;
+  if (!KeptForLater(type)) return false;
+  // Given back by an outer wait, or already routed from the window to a
+  // control: only the window system's first delivery is kept.
+  if (event->spontaneous() && qobject_cast<QWindow*>(watched) != nullptr)
+    kept_.push_back({watched, std::unique_ptr<QEvent>(event->clone())});
+  return true;
+}
+
+}  // namespace vcl
