@@ -8,6 +8,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "serial/ports_found.h"
@@ -86,18 +87,27 @@ TEST_F(WindowTest, ManyHoldersAreCountedPastAFew) {
   holders.push_back(std::make_unique<HoldingChild>([&] { HoldAs("porteur-essai", HoldBy::kFlock, port); }));
   for (int i = 1; i < 399; ++i)
     holders.push_back(std::make_unique<HoldingChild>([&] { HoldAs("porteur-essai", HoldBy::kOpen, port); }));
-  // The service comes last by pid and is named all the same, for its
-  // remedy; run by another account than root's, it is no service.
+  // The service is named all the same, in the fifth place if it comes
+  // later, for its remedy; run by another account than root's, it is no
+  // service.
   holders.push_back(std::make_unique<HoldingChild>([&] { HoldAs("ModemManager", HoldBy::kOpen, port); }));
   const bool service = geteuid() == 0;
   OpenWithSpeed(0);
   ASSERT_EQ(messages.Messages().size(), 1u);
   const std::string& message = messages.Messages()[0];
-  EXPECT_NE(message.find("Il est tenu par porteur-essai (pid " + std::to_string(holders[0]->Pid()) + "), "),
-            std::string::npos)
-      << message;
-  const std::string fifth = service ? "ModemManager (pid " + std::to_string(holders.back()->Pid()) + ")"
-                                    : "porteur-essai (pid " + std::to_string(holders[4]->Pid()) + ")";
+  // Named by pid, which need not grow with each child: the pid counter may
+  // wrap meanwhile on a busy machine.
+  std::vector<std::pair<pid_t, std::string>> by_pid;
+  for (size_t i = 0; i < holders.size(); ++i)
+    by_pid.emplace_back(holders[i]->Pid(), i + 1 < holders.size() ? "porteur-essai" : "ModemManager");
+  std::sort(by_pid.begin(), by_pid.end());
+  auto named = [](const std::pair<pid_t, std::string>& holder) {
+    return holder.second + " (pid " + std::to_string(holder.first) + ")";
+  };
+  const auto modem_manager =
+      std::find_if(by_pid.begin(), by_pid.end(), [](const auto& holder) { return holder.second == "ModemManager"; });
+  EXPECT_NE(message.find("Il est tenu par " + named(by_pid[0]) + ", "), std::string::npos) << message;
+  const std::string fifth = service && modem_manager >= by_pid.begin() + 5 ? named(*modem_manager) : named(by_pid[4]);
   EXPECT_NE(message.find(fifth + " et 395 autres programmes."), std::string::npos) << message;
   EXPECT_EQ(message.find("systemctl stop ModemManager") != std::string::npos, service) << message;
   EXPECT_LT(message.size(), 600u) << message;
