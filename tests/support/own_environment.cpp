@@ -1,5 +1,9 @@
-#include "tests/support/own_environment.h"
-
+// The tests' environment is their own, not the desktop's they were started
+// from: what a session, a compositor, an accessibility setting or the
+// account's own configuration would change is taken away before main().
+// Compiled into every test program that links test_support, and into
+// own-environment, which starts the suites that are not C++ programs the
+// same way.
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,5 +75,3 @@ bool TakeOwnEnvironment() {
 [[maybe_unused]] const bool taken = TakeOwnEnvironment();
 
 }  // namespace
-
-const std::string& OwnHome() { return made_home; }
