@@ -20,6 +20,9 @@ class Demo(Session):
     def start_demo(self):
         self.tmp = tempfile.mkdtemp(prefix="demo-tmp-", dir=self.home)
         env = self.x.environment(TMPDIR=self.tmp, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=self.home)
+        # As from a login with no session bus (over ssh, in a container),
+        # where a window would start one for the display that outlives it.
+        del env["DBUS_SESSION_BUS_ADDRESS"]
         self.demo = subprocess.Popen([os.path.join(SCRIPTS, "demo"), os.path.dirname(binary())], env=env,
                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT, start_new_session=True)
         self.addCleanup(self.end_demo)

@@ -91,6 +91,7 @@ struct JamRow {
   std::function<bool()> as_root;           // in the child, before it becomes nobody
   bool lock_written;                       // whether ours can be written then
   std::function<bool(LockFiles&)> intact;  // afterwards: what was planted, untouched
+  const char* needs_root = nullptr;        // why only root can plant it or set the child up
 };
 
 std::ostream& operator<<(std::ostream& out, const JamRow& row) { return out << row.what; }
@@ -99,20 +100,20 @@ class LockJam : public LockFiles, public testing::WithParamInterface<JamRow> {};
 
 TEST_P(LockJam, DoesNotKeepAnOrdinaryUserFromAFreePort) {
   const JamRow& row = GetParam();
-  if (geteuid() != 0) GTEST_SKIP() << "needs root: to plant what another user leaves, then to become nobody";
+  if (row.needs_root != nullptr && geteuid() != 0) GTEST_SKIP() << "needs root: " << row.needs_root;
   row.plant(*this);
   const std::string our_lock = lock;
   const bool lock_expected = row.lock_written;
-  const int result = RunAsNobody(
-      [&] {
-        HANDLE port = OpenPort("COM4");
-        if (port == INVALID_HANDLE_VALUE) return static_cast<int>(GetLastError() % 200) + 1;
-        const bool written = RegularContent(our_lock) == PidText(getpid());
-        CloseHandle(port);
-        if (written != lock_expected) return 240;
-        return Exists(our_lock) && written ? 241 : 0;
-      },
-      row.as_root);
+  const auto open_and_close = [&] {
+    HANDLE port = OpenPort("COM4");
+    if (port == INVALID_HANDLE_VALUE) return static_cast<int>(GetLastError() % 200) + 1;
+    const bool written = RegularContent(our_lock) == PidText(getpid());
+    CloseHandle(port);
+    if (written != lock_expected) return 240;
+    return Exists(our_lock) && written ? 241 : 0;
+  };
+  // Root plays the ordinary user as nobody; an ordinary user is one.
+  const int result = geteuid() == 0 ? RunAsNobody(open_and_close, row.as_root) : RunInChild(open_and_close);
   if (result == kCannotDropPrivileges) GTEST_SKIP() << "cannot become nobody, or set the jam up, here";
   EXPECT_EQ(result, 0) << "1 + GetLastError() % 200; 240: our lock file " << (lock_expected ? "not written" : "written")
                        << "; 241: left behind";
@@ -169,7 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
                },
                {},
                false,
-               [](LockFiles& t) { return RegularContent(t.lock) == kLivePid; }},
+               [](LockFiles& t) { return RegularContent(t.lock) == kLivePid; },
+               "to give a file to another user"},
         // An empty file kept fresh would otherwise look for ever like one being written.
         JamRow{"AnotherUsersEmptyFile",
                [](LockFiles& t) {
@@ -178,13 +180,15 @@ INSTANTIATE_TEST_SUITE_P(
                },
                {},
                false,
-               [](LockFiles& t) { return TypeOf(t.lock) == S_IFREG && RegularContent(t.lock).empty(); }},
+               [](LockFiles& t) { return TypeOf(t.lock) == S_IFREG && RegularContent(t.lock).empty(); },
+               "to give a file to another user"},
         // Sticky /run/lock: nobody may not remove root's file.
         JamRow{"RootsStaleLock",
                [](LockFiles& t) { WriteFile(t.lock, PidText(DeadPid())); },
                {},
                false,
-               [](LockFiles& t) { return TypeOf(t.lock) == S_IFREG; }},
+               [](LockFiles& t) { return TypeOf(t.lock) == S_IFREG; },
+               "to leave a file of root's"},
         // A private mount namespace, so that only the child sees it read-only.
         JamRow{"UnwritableLockDirectory", [](LockFiles&) {},
                [] {
@@ -192,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                         mount("/run/lock", "/run/lock", nullptr, MS_BIND, nullptr) == 0 &&
                         mount(nullptr, "/run/lock", nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
                },
-               false, [](LockFiles& t) { return !Exists(t.lock); }}),
+               false, [](LockFiles& t) { return !Exists(t.lock); }, "to mount in a namespace of its own"}),
     [](const testing::TestParamInfo<JamRow>& info) { return std::string(info.param.what); });
 
 // Others see the lock file appear with its pid in it: it is written under
