@@ -11,6 +11,7 @@ import struct
 import time
 import unittest
 
+from operator_input import wait_until
 from port_holders import Holder, is_locked
 from session import Session
 
@@ -84,6 +85,22 @@ class Ending(Session):
         self.assertEqual(window.close_and_wait(timeout=10), 0)
         self.assertLess(time.monotonic() - closed, 3, "the window waited on")
         self.assertEqual(window.message_boxes(), [], "a message after the window closed")
+
+    def test_a_close_during_a_reception_closes_the_window_at_once(self):
+        far = self.cable("COM1")
+        far.near()
+        window = self.open_in_new_window("COM1")
+        window.click("Recepteur")
+        time.sleep(1)  # well inside the read's 5 s
+        closed = time.monotonic()
+        window.close()
+        wait_until(lambda: window.window not in window.operator.windows_of(window.pid), 3,
+                   "the window to go at once")
+        self.assertLess(time.monotonic() - closed, 3, "the window stayed for the read")
+        # The read itself ends within its time-out; nothing is shown after.
+        self.assertEqual(window.process.wait(10), 0)
+        self.assertEqual(window.message_boxes(), [], "a message after the window closed")
+        self.assert_given_back(far)
 
 
 if __name__ == "__main__":
