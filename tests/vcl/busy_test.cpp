@@ -81,6 +81,17 @@ TEST_F(Busy, TheOperatorsClickDuringTheWaitIsTakenOnceItIsOver) {
   EXPECT_EQ(form->press_clicks, 0);
   QCoreApplication::processEvents();
   EXPECT_EQ(form->press_clicks, 1) << "the click was lost";
+
+  // The same through a wait served in many short turns, as the ModemManager
+  // wait and the wait for the map's turn serve the window.
+  QTimer::singleShot(20, [&] { QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at); });
+  for (int turn = 0; turn < 10; ++turn) {
+    Application->ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(form->press_clicks, 1) << "a handler ran inside the one that waits";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->press_clicks, 2) << "the click was lost between two turns";
 }
 
 }  // namespace

@@ -67,10 +67,11 @@ bool InputSetAside::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (DroppedMeanwhile(type)) return true;
   if (!KeptForLater(type)) return false;
-  // Given back by an outer wait, or already routed from the window to a
-  // control: only the window system's first delivery is kept.
-  if (event->spontaneous() && qobject_cast<QWindow*>(watched) != nullptr)
-    kept_.push_back({watched, std::unique_ptr<QEvent>(event->clone())});
+  // Kept where it reaches the window: from the window system, or given back
+  // by an earlier wait of the same handler (the ModemManager wait serves the
+  // window in many short turns) and so kept again until the loop takes it.
+  // What the window routes on to a control was kept there already.
+  if (qobject_cast<QWindow*>(watched) != nullptr) kept_.push_back({watched, std::unique_ptr<QEvent>(event->clone())});
   return true;
 }
 

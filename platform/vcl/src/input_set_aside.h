@@ -1,7 +1,8 @@
 // While a handler waits and the window is served: the operator's input is
 // set aside, so that no other handler runs inside the one that waits, and
-// given back to the loop once the wait is over, as a blocked window takes
-// its queued input afterwards. A request to close the window is not input,
+// given back to the loop once the wait is over (a wait served in many turns
+// takes it again at each), as a blocked window takes its queued input
+// afterwards. A request to close the window is not input,
 // and closes it at once; what was set aside then goes with the window.
 #pragma once
 
