@@ -121,6 +121,18 @@ TEST_F(PortsCommandTest, RecordsThatCannotBeKeptAreSaid) {
   EXPECT_EQ(LinkText(ports.Entry(2)), cable.Device());
 }
 
+// The turn between our runs cannot be taken (here its file is a folder, which
+// holds for root too): no port is given, and that is said.
+TEST_F(PortsCommandTest, ATurnThatCannotBeTakenIsSaid) {
+  PtyPort cable(ports, 3);
+  std::filesystem::remove(win32::PortMapTurnFile());
+  std::filesystem::create_directory(win32::PortMapTurnFile());
+  const CommandRun list = RunPorts({});
+  EXPECT_EQ(list.status, 1);
+  EXPECT_NE(list.err.find("Impossible de tenir à jour " + GivenPortsFile() + " ["), std::string::npos) << list.err;
+  EXPECT_NE(list.out.find("COM1"), std::string::npos) << "the listing is still shown";
+}
+
 TEST_F(PortsCommandTest, ResetGivesTheDefaultBack) {
   PtyPort cable(ports, 1);
   const CommandRun run = RunPorts({"--reset", "COM1"});
