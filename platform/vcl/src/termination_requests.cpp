@@ -37,8 +37,8 @@ int WatchTerminationRequests() {
   struct sigaction action {};
   action.sa_handler = OnRequest;
   sigemptyset(&action.sa_mask);
-  // SA_RESTART: a read or write of the port in progress goes on; the
-  // window closes once the handler running now returns to the loop.
+  // SA_RESTART: a read or write of the port in progress goes on; a wait
+  // that serves the window ends at once, a read within its time-out.
   action.sa_flags = SA_RESTART;
   for (size_t i = 0; i < sizeof kRequests / sizeof kRequests[0]; ++i) sigaction(kRequests[i], &action, &previous[i]);
   return read_end;

@@ -1,5 +1,5 @@
 // FormatMessageA: the system's own text for a code: strerror of the errno
-// behind this thread's last failure with that code, whatever failed since;
+// behind the process's last failure with that code, whatever failed since;
 // a generic line for a code that no errno has given yet. In French, from
 // the layer's own words, so that the text does not hang on the locale nor
 // on the locale data installed.

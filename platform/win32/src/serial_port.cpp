@@ -13,8 +13,9 @@ namespace win32 {
 namespace {
 
 // Handles are checked against the ports that are open, so that a stale or
-// stray handle is refused instead of dereferenced. The program makes its
-// calls from one thread: the set needs no lock.
+// stray handle is refused instead of dereferenced. Calls come from the GUI
+// thread, or from the one read it waits for while no handler runs, which
+// only looks the set up: it is never changed by two at once.
 std::set<SerialPort*>& OpenPorts() {
   // Never destroyed: the exit handler below reads it.
   static std::set<SerialPort*>* ports = new std::set<SerialPort*>;

@@ -175,8 +175,8 @@ struct HeldLockFile {
   pid_t owner;  // a forked child inherits the list, not the files
 };
 
-// The program calls from one thread, and the exit handlers run on it: the
-// list needs no lock.
+// Only the GUI thread opens and closes ports (a read it waits for takes no
+// lock file), and the exit handlers run on it: the list needs no lock.
 std::vector<HeldLockFile>& Held() {
   // Never destroyed: it must outlive the exit handler that closes the ports.
   static auto* held = new std::vector<HeldLockFile>;

@@ -153,7 +153,7 @@
 //   ERROR_BAD_UNIT              the device went away (hang-up)
 //   ERROR_GEN_FAILURE           any other I/O error
 //   FormatMessageA gives the system's own text (strerror) for the errno
-//   behind the thread's last failure with the code asked, whatever failed
+//   behind the process's last failure with the code asked, whatever failed
 //   since, and a generic English line for a code that no failure gave yet.
 //   Asked for French (MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH)), it gives
 //   the layer's own French words for both, the same whatever the locale;
