@@ -125,9 +125,12 @@ TEST_F(WindowTest, AsAnOrdinaryAccountOkWaitsForTheServiceItCannotSee) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run the service's stand-in as root and the window as nobody";
   PtyPort com1(ports, 1);
   ASSERT_EQ(chmod(com1.Device().c_str(), 0666), 0);
-  const std::string folder = win32::PortMapFolder();
-  for (const std::string& path : {ports.Directory(), std::string(std::filesystem::path(folder).parent_path()), folder})
-    ASSERT_EQ(chmod(path.c_str(), 0755), 0) << path;
+  // The account's own configuration, as an ordinary account has it.
+  const std::filesystem::path home = std::filesystem::path(win32::PortMapFolder()).parent_path();
+  ASSERT_EQ(chown(ports.Directory().c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(lchown(home.c_str(), kNobody, kNobody), 0);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home))
+    ASSERT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
   // A device's TIOCEXCL goes with its last close; a pseudo-terminal's stays
   // while its far end is open, so the stand-in clears it as it lets go.
   HoldingChild holder([&] {
