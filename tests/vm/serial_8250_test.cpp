@@ -277,13 +277,15 @@ TEST_F(Xoff, CloseReturnsAtOnceInsteadOfTheDriversClosingWait) {
 // break, which the terminal reads as a NUL, and the reception counts it and
 // says so; the bytes around it come as they were sent.
 TEST_F(Com2, ABreakDuringAReceptionIsCountedAndSaid) {
-  const guest::Reception reception = guest::ReceiveWhile(port_, [] {
+  ASSERT_TRUE(CloseHandle(Release()));  // the session opens the port itself
+  const guest::Reception reception = guest::ReceiveWhile("COM2", [] {
     host::FarSend(kFar, "AB");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     host::FarBreak(kFar);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     host::FarSend(kFar, "CD");
   });
+  ASSERT_TRUE(reception.opened);
   EXPECT_EQ(reception.frame, std::string("AB\0CD", 5));
   EXPECT_TRUE(reception.errors.counted) << "the 8250 driver counts line errors";
   EXPECT_EQ(reception.errors.breaks, 1u);
@@ -294,7 +296,9 @@ TEST_F(Com2, ABreakDuringAReceptionIsCountedAndSaid) {
 
 // A clean frame: the driver counts, and nothing is said.
 TEST_F(Com2, ACleanReceptionSaysNothing) {
-  const guest::Reception reception = guest::ReceiveWhile(port_, [] { host::FarSend(kFar, "Salut\r"); });
+  ASSERT_TRUE(CloseHandle(Release()));
+  const guest::Reception reception = guest::ReceiveWhile("COM2", [] { host::FarSend(kFar, "Salut\r"); });
+  ASSERT_TRUE(reception.opened);
   EXPECT_EQ(reception.frame, "Salut\r");
   EXPECT_TRUE(reception.errors.counted);
   EXPECT_EQ(reception.words, "");

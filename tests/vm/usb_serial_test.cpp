@@ -672,19 +672,15 @@ TEST(LineErrorsOnFtdi, ABreakDuringAReceptionLosesNoByteAndIsSaidWhenCounted) {
   const std::unique_ptr<win32::SerialDeviceInfo> ftdi = WaitForDevice("TR232F1", true);
   ASSERT_NE(ftdi, nullptr);
   ASSERT_TRUE(win32::MapPort(1, ftdi->device));
-  HANDLE port = OpenPort("COM1");
-  ASSERT_NE(port, INVALID_HANDLE_VALUE) << GetLastError();
-  DCB dcb{};
-  FillLineBlock(dcb, "COM1", CBR_9600, NOPARITY, 8, ONESTOPBIT);
-  ASSERT_TRUE(SetCommState(port, &dcb)) << GetLastError();
 
-  const guest::Reception reception = guest::ReceiveWhile(port, [] {
+  const guest::Reception reception = guest::ReceiveWhile("COM1", [] {
     host::FarSend("ftdi", "AB");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     host::FarBreak("ftdi");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     host::FarSend("ftdi", "CD");
   });
+  ASSERT_TRUE(reception.opened) << GetLastError();
   EXPECT_TRUE(reception.errors.counted) << "ftdi_sio counts line errors";
   EXPECT_TRUE(reception.frame == "ABCD" || reception.frame == std::string("AB\0CD", 5)) << reception.frame;
   EXPECT_EQ(reception.errors.frame + reception.errors.parity + reception.errors.overrun + reception.errors.rx_over, 0u);
@@ -695,7 +691,6 @@ TEST(LineErrorsOnFtdi, ABreakDuringAReceptionLosesNoByteAndIsSaidWhenCounted) {
         << reception.words;
   }
 
-  EXPECT_TRUE(CloseHandle(port));
   win32::UnmapPort(1);
 }
 

@@ -3,22 +3,25 @@
 #include <thread>
 
 #include "exchange/line_errors.h"
+#include "serial/line_session.h"
 
 namespace guest {
 
-Reception ReceiveWhile(HANDLE port, const std::function<void()>& far_end) {
-  SetCommMask(port, EV_RXFLAG);
-  COMMTIMEOUTS timeouts{65535, 0, 5000, 0, 0};
-  SetCommTimeouts(port, &timeouts);
-  StartCountingLineErrors(port);
-  std::thread far(far_end);
-  unsigned char buffer[100];
-  DWORD count = 0;
-  ReadFile(port, buffer, sizeof buffer, &count, nullptr);
-  far.join();
+Reception ReceiveWhile(const char* port_name, const std::function<void()>& far_end) {
   Reception reception;
-  reception.frame.assign(reinterpret_cast<const char*>(buffer), count);
-  reception.errors = LineErrorsSince(port);
+  LineSession line;
+  LineSettings settings;
+  settings.Nom_port = port_name;
+  if (!line.Open(settings, nullptr, nullptr).ok()) return reception;
+  reception.opened = true;
+  const Received received = line.Receive([](Replug) {},
+                                         [&](const std::function<void()>& read) {
+                                           std::thread far(far_end);
+                                           read();
+                                           far.join();
+                                         });
+  reception.frame.assign(reinterpret_cast<const char*>(line.Trame_recue()), received.count);
+  reception.errors = received.line_errors;
   reception.words = LineErrorWords(reception.errors);
   return reception;
 }
