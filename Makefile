@@ -42,7 +42,10 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The window and testrs232-ports, which the README runs from build/: not
+# the benchmarks, nor the tests.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target testrs232 testrs232-ports
 	$(BUILD)/testrs232
 
 # Both runs, even when the first fails; the result fails if either did.

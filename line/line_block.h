@@ -7,7 +7,7 @@
 
 // The byte that ends a frame: the CR that a send appends. "OK" also writes
 // it into the block as the event character, which nothing waits for:
-// SetCommMask only records its mask.
+// SetCommMask only checks the port and keeps no mask.
 constexpr char kEndOfFrame = '\r';
 
 // Writes into dcb the port's defaults (BuildCommDCBA) and the line

@@ -6,5 +6,7 @@
 
 #include "win32/win32.h"
 
-// "Impossible d'écrire <file> [reason] : …", a whole sentence.
+// "Impossible de tenir à jour <file> [<the system's reason>] : aucun
+// adaptateur ne reçoit de port de lui-même tant que ce fichier ne peut être
+// lu et écrit.", a whole sentence.
 std::string RecordsRefusedText(DWORD error);

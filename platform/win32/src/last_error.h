@@ -1,6 +1,7 @@
-// Why the last call of this thread failed: the code GetLastError gives and,
-// for each code, the errno that last gave it, which FormatMessageA turns
-// into the system's text.
+// Why the last call of this thread failed: the code GetLastError gives
+// (each thread's own) and, for each code, the errno that last gave it on
+// any thread (one table for the process), which FormatMessageA turns into
+// the system's text.
 #pragma once
 
 #include "win32/win32.h"
@@ -29,7 +30,8 @@ BOOL FailWithErrno(int errno_value, Step step = Step::any);
 // code's own text); returns FALSE.
 BOOL FailWithCode(DWORD code);
 
-// The errno behind this thread's last failure with `code`, 0 when none.
+// The errno behind the process's last failure with `code`, on whichever
+// thread, 0 when none.
 int ErrnoBehind(DWORD code);
 
 }  // namespace win32

@@ -15,7 +15,8 @@ namespace {
 // Handles are checked against the ports that are open, so that a stale or
 // stray handle is refused instead of dereferenced. Calls come from the GUI
 // thread, or from the one read it waits for while no handler runs, which
-// only looks the set up: it is never changed by two at once.
+// only looks the set up. The exception is an exit during that read: the
+// exit handler below closes the ports while the read may still look.
 std::set<SerialPort*>& OpenPorts() {
   // Never destroyed: the exit handler below reads it.
   static std::set<SerialPort*>* ports = new std::set<SerialPort*>;

@@ -6,10 +6,12 @@
 //   EEncodingError text that code page 1252 cannot carry
 //   IntToStr, IntToHex  numbers as text
 //   TObject, TComponent (owns its components), TControl, TForm
+//   TForm::Announce what a screen reader says of a result, as it comes
 //   TLabel, TEdit, TButton, TCheckBox, TComboBox, TRadioGroup
 //   TPublished     a form class's published fields and methods, by name
 //   TApplication   Application: Initialize, CreateForm, Run, ShowException,
-//                  ShowMessage, ProcessMessages
+//                  ShowMessage, ProcessMessages, WaitFor (a blocking call
+//                  on a thread of its own, the window served meanwhile)
 //   TScreen        Screen: the cursor (crHourGlass while busy)
 //
 // Properties are spelled as getter and setter pairs of the property's name:
