@@ -14,3 +14,14 @@ bool AnyLineError(const win32::LineErrorCounts& counts);
 // In French: each error counted and how many, then what each kind most
 // likely means, one line each; "" when nothing was counted.
 std::string LineErrorWords(const win32::LineErrorCounts& counts);
+
+// The words for a kind of win32::kLineErrorKinds (by its flag): one of it,
+// many of it, and what it most likely means, which the kinds that mean the
+// same share and which is said once for them. nullptr for no such kind.
+struct LineErrorKindWords {
+  DWORD flag;
+  const char* one;    // "erreur de trame"
+  const char* many;   // "erreurs de trame"
+  const char* cause;  // a line of its own, after the counts
+};
+const LineErrorKindWords* WordsOfLineError(DWORD flag);

@@ -11,23 +11,31 @@ const unsigned port_numbers[] = {kFirstPort, kFirstPort + 1, kFirstPort + 2, kLa
 static_assert(kLastPort == kFirstPort + 3, "the window offers four ports");
 
 const DWORD speeds[] = {CBR_9600, CBR_4800, CBR_2400, CBR_1200};
-const ParityChoice parities[] = {{NOPARITY, "N"}, {EVENPARITY, "P"}, {ODDPARITY, "I"}};
+const ParityChoice parities[] = {
+    {NOPARITY, "N", "sans parité"}, {EVENPARITY, "P", "parité paire"}, {ODDPARITY, "I", "parité impaire"}};
 const BYTE data_bits[] = {7, 8};
-const BYTE stop_bits[] = {ONESTOPBIT, TWOSTOPBITS};
+const StopBitsChoice stop_bits[] = {{ONESTOPBIT, "1", "1 bit de stop"}, {TWOSTOPBITS, "2", "2 bits de stop"}};
+
+template <class T, std::size_t N>
+const T* RowOf(const T (&table)[N], BYTE code) {
+  for (const T& row : table)
+    if (row.code == code) return &row;
+  return nullptr;
+}
 
 // "RTS/CTS et DTR/DSR" raises the lines rather than asking for a handshake.
 const FlowControl flow_controls[] = {
-    {"AUCUN PROTOCOLE",
+    {"AUCUN PROTOCOLE", "sans contrôle de flux",
      [](DCB& dcb) {
        dcb.fDtrControl = DTR_CONTROL_DISABLE;
        dcb.fRtsControl = RTS_CONTROL_DISABLE;
      }},
-    {"RTS/CTS et DTR/DSR",
+    {"RTS/CTS et DTR/DSR", "contrôle de flux RTS/CTS et DTR/DSR",
      [](DCB& dcb) {
        dcb.fDtrControl = DTR_CONTROL_ENABLE;
        dcb.fRtsControl = RTS_CONTROL_ENABLE;
      }},
-    {"Xon / Xoff",
+    {"Xon / Xoff", "contrôle de flux XON/XOFF",
      [](DCB& dcb) {
        dcb.fOutX = 1;
        dcb.fInX = 1;
@@ -39,7 +47,12 @@ const FlowControl flow_controls[] = {
 const unsigned* PortNumberAt(int index) { return Choice(port_numbers, index); }
 const DWORD* SpeedAt(int index) { return Choice(speeds, index); }
 const ParityChoice* ParityAt(int index) { return Choice(parities, index); }
+const ParityChoice* ParityOf(BYTE code) { return RowOf(parities, code); }
 const BYTE* DataBitsAt(int index) { return Choice(data_bits, index); }
-const BYTE* StopBitsAt(int index) { return Choice(stop_bits, index); }
-const char* StopBitsShown(BYTE code) { return code == TWOSTOPBITS ? "2" : "1"; }
+const StopBitsChoice* StopBitsAt(int index) { return Choice(stop_bits, index); }
+const StopBitsChoice* StopBitsOf(BYTE code) { return RowOf(stop_bits, code); }
+const char* StopBitsShown(BYTE code) {
+  const StopBitsChoice* row = StopBitsOf(code);
+  return row != nullptr ? row->shown : "1";
+}
 const FlowControl* FlowControlAt(int index) { return Choice(flow_controls, index); }

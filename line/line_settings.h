@@ -10,7 +10,9 @@
 #include "win32/win32.h"
 
 // Each choice by the selected index of its group, in the group's order;
-// nullptr for an index outside the table (-1: nothing selected).
+// nullptr for an index outside the table (-1: nothing selected). One row
+// for each choice, with everything said of it: the settings' display, the
+// words heard after "OK" (UTF-8), the code or what "OK" writes.
 
 // COM1..COM4: item i of the port list is COM(first + i).
 const unsigned* PortNumberAt(int index);
@@ -19,18 +21,29 @@ const DWORD* SpeedAt(int index);
 struct ParityChoice {
   BYTE code;
   const char* letter;  // as the settings show it
+  const char* spoken;  // "parité paire"
 };
 // The group lists even before odd; the codes have odd (1) before even (2).
 const ParityChoice* ParityAt(int index);
+// The row of a code; nullptr for one the group does not offer.
+const ParityChoice* ParityOf(BYTE code);
 const BYTE* DataBitsAt(int index);
-const BYTE* StopBitsAt(int index);
-// "1" or "2": stop bits as the group lists them, not as the stored code.
+
+struct StopBitsChoice {
+  BYTE code;
+  const char* shown;   // "1" or "2", as the group lists them, not the code
+  const char* spoken;  // "2 bits de stop"
+};
+const StopBitsChoice* StopBitsAt(int index);
+const StopBitsChoice* StopBitsOf(BYTE code);
+// The stop bits as the settings show them.
 const char* StopBitsShown(BYTE code);
 
-// The flow-control choices: the label that the settings show and what
-// "OK" writes into the block.
+// The flow-control choices: the label that the settings show, the words
+// heard after "OK", and what "OK" writes into the block.
 struct FlowControl {
   const char* label;
+  const char* spoken;  // "contrôle de flux XON/XOFF"
   void (*write)(DCB& dcb);
 };
 const FlowControl* FlowControlAt(int index);

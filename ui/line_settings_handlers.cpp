@@ -46,7 +46,7 @@ void TTestRS232::Conf_nbbitsClick(TObject*) {
 
 void TTestRS232::Conf_nbstopsClick(TObject*) {
   LineSettings& settings = State.settings;
-  if (const BYTE* code = StopBitsAt(Conf_nbstops->ItemIndex())) settings.Stops_ligne = *code;
+  if (const StopBitsChoice* stops = StopBitsAt(Conf_nbstops->ItemIndex())) settings.Stops_ligne = stops->code;
   Nbstops_choisi->SetText(StopBitsShown(settings.Stops_ligne));
   Nbstops_choisi->Show();
   Annuler_init();

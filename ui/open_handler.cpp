@@ -36,8 +36,8 @@ void TTestRS232::OK_initClick(TObject*) {
 
   WindowWait wait;
   const LineSettings& settings = State.settings;
-  const int flow = Conf_protocole->ItemIndex();
-  const OpenResult opened = State.line.Open(settings, FlowControlAt(flow), &wait);
+  const FlowControl* flow = FlowControlAt(Conf_protocole->ItemIndex());
+  const OpenResult opened = State.line.Open(settings, flow, &wait);
   ShowInitialisation(*this, opened.ok());
   if (opened.step == OpenResult::kOpenRefused) {
     Application->ShowMessage(OpenFailureMessage(settings.Nom_port.c_str(), opened.error));

@@ -8,30 +8,21 @@ AnsiString Characters(long long count) {
   return IntToStr(count) + (count > 1 ? " caractères"_ansi : " caractère"_ansi);
 }
 
+// The words of each setting are its row's in the tables of the settings;
+// a code that no row holds is said as a number.
 AnsiString ParityWords(BYTE parity) {
-  switch (parity) {
-    case NOPARITY: return "sans parité"_ansi;
-    case ODDPARITY: return "parité impaire"_ansi;
-    case EVENPARITY: return "parité paire"_ansi;
-    default: return "parité "_ansi + IntToStr(parity);
-  }
+  if (const ParityChoice* row = ParityOf(parity)) return AnsiString::FromUtf8(row->spoken);
+  return "parité "_ansi + IntToStr(parity);
 }
 
 AnsiString StopBitsWords(BYTE stops) {
-  switch (stops) {
-    case ONESTOPBIT: return "1 bit de stop";
-    case ONE5STOPBITS: return "1,5 bit de stop";
-    default: return "2 bits de stop";
-  }
+  if (const StopBitsChoice* row = StopBitsOf(stops)) return AnsiString::FromUtf8(row->spoken);
+  return "bits de stop "_ansi + IntToStr(stops);
 }
 
-AnsiString FlowWords(int index) {
-  switch (index) {
-    case 0: return "sans contrôle de flux"_ansi;
-    case 1: return "contrôle de flux RTS/CTS et DTR/DSR"_ansi;
-    case 2: return "contrôle de flux XON/XOFF"_ansi;
-    default: return "contrôle de flux inchangé"_ansi;
-  }
+AnsiString FlowWords(const FlowControl* flow) {
+  if (flow != nullptr) return AnsiString::FromUtf8(flow->spoken);
+  return "contrôle de flux inchangé"_ansi;
 }
 
 // Control bytes are shown as they came but read as a pause: a screen
@@ -48,10 +39,10 @@ AnsiString Speakable(const AnsiString& text) {
 
 }  // namespace
 
-AnsiString PortOpenedWords(const char* port, const DCB& dcb, int flow_index) {
+AnsiString PortOpenedWords(const char* port, const DCB& dcb, const FlowControl* flow) {
   return AnsiString(port) + " ouvert : "_ansi + IntToStr(dcb.BaudRate) + " bauds, " + ParityWords(dcb.Parity) + ", " +
          IntToStr(dcb.ByteSize) + " bits de données, "_ansi + StopBitsWords(dcb.StopBits) + ", " +
-         FlowWords(flow_index) + ".";
+         FlowWords(flow) + ".";
 }
 
 AnsiString FrameSentWords(const AnsiString& text) {

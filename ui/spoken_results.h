@@ -4,12 +4,13 @@
 // box is read in full.
 #pragma once
 
+#include "line/line_settings.h"
 #include "vcl/vcl.h"
 #include "win32/win32.h"
 
-// The port open, with the settings the block applied; flow_index is the
-// flow-control choice (-1: none chosen, the block's own left as it was).
-AnsiString PortOpenedWords(const char* port, const DCB& dcb, int flow_index);
+// The port open, with the settings the block applied; flow is the
+// flow-control choice (nullptr: none chosen, the block's own left as it was).
+AnsiString PortOpenedWords(const char* port, const DCB& dcb, const FlowControl* flow);
 
 // The frame that left: the text and its characters, then the CR.
 AnsiString FrameSentWords(const AnsiString& text);

@@ -85,10 +85,10 @@ class Rows : public testing::EmptyTestEventListener {
 }  // namespace
 
 void RecordLineErrors(const win32::LineErrorCounts& counts) {
-  testing::Test::RecordProperty(kLineErrors,
-                                "frame " + std::to_string(counts.frame) + ", parity " + std::to_string(counts.parity) +
-                                    ", overrun " + std::to_string(counts.overrun) + ", buffer overrun " +
-                                    std::to_string(counts.rx_over) + ", break " + std::to_string(counts.breaks));
+  std::string counted;
+  for (const win32::LineErrorKind& kind : win32::kLineErrorKinds)
+    counted += (counted.empty() ? "" : ", ") + std::string(kind.name) + " " + std::to_string(counts.*kind.count);
+  testing::Test::RecordProperty(kLineErrors, counted);
 }
 
 void ReportTo(const char* tier) {

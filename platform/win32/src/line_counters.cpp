@@ -3,18 +3,33 @@
 #include <linux/serial.h>
 #include <sys/ioctl.h>
 
+#include <iterator>
+
 namespace win32 {
+namespace {
+
+// The kernel's counter behind each count.
+struct KernelCounter {
+  DWORD LineErrorCounts::*count;
+  int serial_icounter_struct::*counter;
+};
+constexpr KernelCounter kKernelCounters[] = {
+    {&LineErrorCounts::frame, &serial_icounter_struct::frame},
+    {&LineErrorCounts::parity, &serial_icounter_struct::parity},
+    {&LineErrorCounts::overrun, &serial_icounter_struct::overrun},
+    {&LineErrorCounts::rx_over, &serial_icounter_struct::buf_overrun},
+    {&LineErrorCounts::breaks, &serial_icounter_struct::brk},
+};
+static_assert(std::size(kKernelCounters) == std::size(kLineErrorKinds), "a kernel counter for each kind");
+
+}  // namespace
 
 LineCounters ReadLineCounters(int fd) {
   serial_icounter_struct icount{};
   LineCounters out;
   if (ioctl(fd, TIOCGICOUNT, &icount) != 0) return out;
   out.counted = true;
-  out.frame = static_cast<std::uint32_t>(icount.frame);
-  out.parity = static_cast<std::uint32_t>(icount.parity);
-  out.overrun = static_cast<std::uint32_t>(icount.overrun);
-  out.buf_overrun = static_cast<std::uint32_t>(icount.buf_overrun);
-  out.brk = static_cast<std::uint32_t>(icount.brk);
+  for (const KernelCounter& k : kKernelCounters) out.*k.count = static_cast<DWORD>(icount.*k.counter);
   return out;
 }
 
@@ -23,20 +38,14 @@ void LineErrorsBetween(const LineCounters& before, const LineCounters& after, DW
   // A driver that answered once and not the next time (or the other way)
   // gives nothing to compare.
   found.counted = before.counted && after.counted;
-  if (found.counted) {
-    // Unsigned differences: a counter that wrapped past 2^32 still counts right.
-    found.frame = after.frame - before.frame;
-    found.parity = after.parity - before.parity;
-    found.overrun = after.overrun - before.overrun;
-    found.rx_over = after.buf_overrun - before.buf_overrun;
-    found.breaks = after.brk - before.brk;
-  }
   DWORD flags = 0;
-  if (found.frame != 0) flags |= CE_FRAME;
-  if (found.parity != 0) flags |= CE_RXPARITY;
-  if (found.overrun != 0) flags |= CE_OVERRUN;
-  if (found.rx_over != 0) flags |= CE_RXOVER;
-  if (found.breaks != 0) flags |= CE_BREAK;
+  if (found.counted) {
+    for (const LineErrorKind& kind : kLineErrorKinds) {
+      // Unsigned differences: a counter that wrapped past 2^32 still counts right.
+      found.*kind.count = after.*kind.count - before.*kind.count;
+      if (found.*kind.count != 0) flags |= kind.flag;
+    }
+  }
   if (errors != nullptr) *errors = flags;
   if (counts != nullptr) *counts = found;
 }

@@ -239,11 +239,25 @@ namespace win32 {
 // How many of each line error ClearCommError found, where the driver counts them.
 struct LineErrorCounts {
   bool counted = false;  // the driver keeps counts; none are known otherwise
-  DWORD frame = 0;       // CE_FRAME
-  DWORD parity = 0;      // CE_RXPARITY
-  DWORD overrun = 0;     // CE_OVERRUN
-  DWORD rx_over = 0;     // CE_RXOVER
-  DWORD breaks = 0;      // CE_BREAK
+  DWORD frame = 0;
+  DWORD parity = 0;
+  DWORD overrun = 0;
+  DWORD rx_over = 0;
+  DWORD breaks = 0;
+};
+// Each kind of line error once, with its flag and its count: ClearCommError,
+// the words said of them and the tests all read this table.
+struct LineErrorKind {
+  DWORD flag;
+  DWORD LineErrorCounts::*count;
+  const char* name;  // in English, for reports and the tests' names
+};
+inline constexpr LineErrorKind kLineErrorKinds[] = {
+    {CE_FRAME, &LineErrorCounts::frame, "frame"},
+    {CE_RXPARITY, &LineErrorCounts::parity, "parity"},
+    {CE_OVERRUN, &LineErrorCounts::overrun, "overrun"},
+    {CE_RXOVER, &LineErrorCounts::rx_over, "buffer overrun"},
+    {CE_BREAK, &LineErrorCounts::breaks, "break"},
 };
 }  // namespace win32
 
