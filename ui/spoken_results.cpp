@@ -41,8 +41,8 @@ AnsiString Speakable(const AnsiString& text) {
 
 AnsiString PortOpenedWords(const char* port, const DCB& dcb, const FlowControl* flow) {
   return AnsiString(port) + " ouvert : "_ansi + IntToStr(dcb.BaudRate) + " bauds, " + ParityWords(dcb.Parity) + ", " +
-         IntToStr(dcb.ByteSize) + " bits de données, "_ansi + StopBitsWords(dcb.StopBits) + ", " +
-         FlowWords(flow) + ".";
+         IntToStr(dcb.ByteSize) + " bits de données, "_ansi + StopBitsWords(dcb.StopBits) + ", " + FlowWords(flow) +
+         ".";
 }
 
 AnsiString FrameSentWords(const AnsiString& text) {

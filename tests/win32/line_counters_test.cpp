@@ -63,14 +63,13 @@ INSTANTIATE_TEST_SUITE_P(EachKind, LineErrorsBetween, testing::ValuesIn(EachKind
 
 INSTANTIATE_TEST_SUITE_P(
     Counters, LineErrorsBetween,
-    testing::Values(
-        CounterCase{"Nothing", Counted(4, 3, 2, 1, 5), Counted(4, 3, 2, 1, 5), 0, Counts(0, 0, 0, 0, 0)},
-        CounterCase{"All", Counted(1, 1, 1, 1, 1), Counted(2, 3, 4, 5, 6),
-                    CE_FRAME | CE_RXPARITY | CE_OVERRUN | CE_RXOVER | CE_BREAK, Counts(1, 2, 3, 4, 5)},
-        CounterCase{"Wrapped", Counted(0xfffffffe, 0, 0, 0, 0), Counted(1, 0, 0, 0, 0), CE_FRAME,
-                    Counts(3, 0, 0, 0, 0)},
-        CounterCase{"NotCounted", LineCounters{}, LineCounters{}, 0, LineErrorCounts{}},
-        CounterCase{"CountedOnlyAfter", LineCounters{}, Counted(5, 5, 5, 5, 5), 0, LineErrorCounts{}}),
+    testing::Values(CounterCase{"Nothing", Counted(4, 3, 2, 1, 5), Counted(4, 3, 2, 1, 5), 0, Counts(0, 0, 0, 0, 0)},
+                    CounterCase{"All", Counted(1, 1, 1, 1, 1), Counted(2, 3, 4, 5, 6),
+                                CE_FRAME | CE_RXPARITY | CE_OVERRUN | CE_RXOVER | CE_BREAK, Counts(1, 2, 3, 4, 5)},
+                    CounterCase{"Wrapped", Counted(0xfffffffe, 0, 0, 0, 0), Counted(1, 0, 0, 0, 0), CE_FRAME,
+                                Counts(3, 0, 0, 0, 0)},
+                    CounterCase{"NotCounted", LineCounters{}, LineCounters{}, 0, LineErrorCounts{}},
+                    CounterCase{"CountedOnlyAfter", LineCounters{}, Counted(5, 5, 5, 5, 5), 0, LineErrorCounts{}}),
     [](const testing::TestParamInfo<CounterCase>& info) { return info.param.name; });
 
 // Every kind has a flag and a count of its own, so that none hides another.

@@ -253,11 +253,11 @@ struct LineErrorKind {
   const char* name;  // in English, for reports and the tests' names
 };
 inline constexpr LineErrorKind kLineErrorKinds[] = {
-    {CE_FRAME, &LineErrorCounts::frame, "frame"},
-    {CE_RXPARITY, &LineErrorCounts::parity, "parity"},
-    {CE_OVERRUN, &LineErrorCounts::overrun, "overrun"},
-    {CE_RXOVER, &LineErrorCounts::rx_over, "buffer overrun"},
-    {CE_BREAK, &LineErrorCounts::breaks, "break"},
+    {CE_FRAME, &LineErrorCounts::frame, "frame"},              // a character without its stop bit
+    {CE_RXPARITY, &LineErrorCounts::parity, "parity"},         // a character with the wrong parity
+    {CE_OVERRUN, &LineErrorCounts::overrun, "overrun"},        // the UART's own buffer was full
+    {CE_RXOVER, &LineErrorCounts::rx_over, "buffer overrun"},  // the driver's buffer was full
+    {CE_BREAK, &LineErrorCounts::breaks, "break"},             // the line held at space
 };
 }  // namespace win32
 
