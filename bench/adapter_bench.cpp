@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
   met &= Report("OK: longest the window goes unserved while it waits", Median(longest_gap), "ms", 50);
   met &= Report("send after a replug: click to last byte at the far end", Median(replug_send), "ms", 5);
 
-  Application->SetMessageSink(nullptr);
+  SetMessageSink(nullptr);
   fs::remove_all(home);
   return met ? 0 : 2;
 }

@@ -5,13 +5,13 @@
 #include <cstdio>
 
 #include "ui/TestRS.h"
+#include "vcl/testing.h"
 
 inline TTestRS232* StartBenchWindow() {
   Application->Initialize();
   TTestRS232* form = nullptr;
   Application->CreateForm(&form);
   form->Show();
-  Application->SetMessageSink(
-      [](const AnsiString& message) { std::printf("message: %s\n", message.ToUtf8().c_str()); });
+  SetMessageSink([](const AnsiString& message) { std::printf("message: %s\n", message.ToUtf8().c_str()); });
   return form;
 }

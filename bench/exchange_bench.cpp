@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
   met &= Report("reception: processor time of a silent 5 s read", Median(silent_cpu), "ms", 0, 5);
   met &= Report("send: click on EMETTEUR to last byte at the far end", Median(send_latency), "ms", 0, 2);
 
-  Application->SetMessageSink(nullptr);
+  SetMessageSink(nullptr);
   std::filesystem::remove_all(home);
   return met ? 0 : 2;
 }

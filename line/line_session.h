@@ -101,7 +101,6 @@ class LineSession {
   // The block of the last "OK". It is kept from one "OK" to the next: what
   // BuildCommDCBA leaves of it stays as it was.
   const DCB& Dcb_ligne() const { return Dcb_ligne_; }
-  DCB& Dcb_ligne() { return Dcb_ligne_; }
   // The last frame's bytes, and a NUL after them.
   const unsigned char* Trame_recue() const { return Trame_recue_; }
 

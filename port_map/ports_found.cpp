@@ -1,13 +1,9 @@
 #include "port_map/ports_found.h"
 
-namespace {
-
-win32::DeviceRoots& Roots() {
+win32::DeviceRoots& DeviceRootsRead() {
   static win32::DeviceRoots roots;
   return roots;
 }
-
-}  // namespace
 
 std::vector<DevicePresent> SerialDevicesPresent() {
   // The window's ports, and any other COMn of the map: an adapter mapped
@@ -21,7 +17,7 @@ std::vector<DevicePresent> SerialDevicesPresent() {
   for (unsigned n : numbers) entries.push_back(win32::DescribePortMapEntry(n));
 
   std::vector<DevicePresent> present;
-  for (win32::SerialDeviceInfo& info : win32::ListSerialDevices(Roots())) {
+  for (win32::SerialDeviceInfo& info : win32::ListSerialDevices(DeviceRootsRead())) {
     DevicePresent device{std::move(info), {}};
     for (size_t k = 0; k < numbers.size(); ++k) {
       if (entries[k].device == device.info.device) device.ports.push_back(numbers[k]);
@@ -33,8 +29,5 @@ std::vector<DevicePresent> SerialDevicesPresent() {
 
 bool FreePort(unsigned number) {
   return win32::DescribePortMapEntry(number).kind == win32::PortMapEntryInfo::kDefault &&
-         !win32::UartPresent(win32::DefaultPortLine(number), Roots());
+         !win32::UartPresent(win32::DefaultPortLine(number), DeviceRootsRead());
 }
-
-// Declared for tests only, in tests/support/devices_present.h.
-void UseDeviceRootsForTests(const win32::DeviceRoots& roots) { Roots() = roots; }

@@ -24,3 +24,8 @@ std::vector<DevicePresent> SerialDevicesPresent();
 // Whether COMn may be given to an adapter: the map has no entry for it and
 // its default /dev/ttyS<n-1> has no UART behind it (the console's counts).
 bool FreePort(unsigned number);
+
+// Where both read the devices: this machine's /sys and /dev, which the
+// program never changes; a test's own support puts a tree of its own there
+// (tests/support/devices_present.h).
+win32::DeviceRoots& DeviceRootsRead();

@@ -121,7 +121,7 @@ std::string EditText(const TEdit* edit) {
 }  // namespace as_operator
 
 MessageCatcher::MessageCatcher() {
-  Application->SetMessageSink([this](const AnsiString& message) { messages_.push_back(message.ToUtf8()); });
+  SetMessageSink([this](const AnsiString& message) { messages_.push_back(message.ToUtf8()); });
 }
 
-MessageCatcher::~MessageCatcher() { Application->SetMessageSink(nullptr); }
+MessageCatcher::~MessageCatcher() { SetMessageSink(nullptr); }

@@ -10,6 +10,7 @@
 
 #include "win32/win32.h"
 #include "ui/TestRS.h"
+#include "vcl/testing.h"
 
 namespace {
 std::vector<std::string> shown_messages;
@@ -32,7 +33,7 @@ void WhenQtStarts() {
 
 TEST(EntryPoint, RunsTheWindowUntilClosedAndEndsWithZero) {
   qAddPreRoutine(WhenQtStarts);
-  Application->SetMessageSink([](const AnsiString& m) { shown_messages.push_back(m.ToUtf8()); });
+  SetMessageSink([](const AnsiString& m) { shown_messages.push_back(m.ToUtf8()); });
 
   const int code = WinMain(nullptr, nullptr, const_cast<LPSTR>("-platform xcb --reverse"), SW_SHOWNORMAL);
 

@@ -240,7 +240,9 @@ TEST_F(PortInitialisationTest, BusyPortIsReportedThenOpensWhenReleased) {
 // fNull is one that the defaults never reset, so it stays from before.
 TEST_F(PortInitialisationTest, RefusedSettingsAreReportedAndThePortIsReleased) {
   PtyPort com1(ports, 1);
-  form->State.line.Dcb_ligne().fNull = 1;
+  // The session's own block, changed as no window can: the object is not
+  // const, only the way to it.
+  const_cast<DCB&>(form->State.line.Dcb_ligne()).fNull = 1;
   const std::string message = OpenRefused();
   EXPECT_NE(message.find("refuse ces réglages"), std::string::npos) << message;
   HANDLE again = CreateFileA("COM1", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);

@@ -15,7 +15,7 @@
 
 #include "port_map/ports_found.h"
 #include "port_map/ports_given.h"
-#include "platform/devices/src/port_map.h"
+#include "tests/support/port_map_changes.h"
 #include "port_map/program_name.h"
 #include "tests/support/child_process.h"
 #include "tests/support/devices_present.h"

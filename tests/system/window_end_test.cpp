@@ -67,7 +67,7 @@ pid_t StartProgramHoldingCom1(bool close_window, int& go_writer) {
     go_fd = go[0];
     close_as_operator = close_window;
     qAddPreRoutine(WhenQtStarts);
-    Application->SetMessageSink([](const AnsiString& m) { std::fprintf(stderr, "%s\n", m.ToUtf8().c_str()); });
+    SetMessageSink([](const AnsiString& m) { std::fprintf(stderr, "%s\n", m.ToUtf8().c_str()); });
     static char empty[] = "";
     std::exit(WinMain(nullptr, nullptr, empty, SW_SHOWNORMAL));
   }

@@ -7,6 +7,7 @@
 #include <QtTest/QTest>
 
 #include "tests/vcl/form_fixture.h"
+#include "vcl/testing.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ TEST_F(Form, RepaintPaintsNowWithoutDispatchingEvents) {
 }
 
 TEST_F(Form, TheDefaultMessageIsAModalBoxTitledWithTheMainWindowsCaption) {
-  Application->SetMessageSink(nullptr);
+  SetMessageSink(nullptr);
   TTestForm* main = nullptr;
   Application->CreateForm(&main);
   QString title, text;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "tests/vcl/form_fixture.h"
+#include "vcl/testing.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ TEST_F(HandlerException, IsShownOnceAndTheWindowKeepsWorking) {
 }
 
 TEST_F(HandlerException, ASinkThatThrowsDoesNotEscapeIntoQt) {
-  Application->SetMessageSink([](const AnsiString&) { throw std::runtime_error("the sink fails too"); });
+  SetMessageSink([](const AnsiString&) { throw std::runtime_error("the sink fails too"); });
   form->on_press = [] { throw Exception("first"); };
   Click(form->Press);
   EXPECT_EQ(form->press_clicks, 1);

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "tests/vcl/form_fixture.h"
+#include "vcl/testing.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ std::ostream& operator<<(std::ostream& out, const MarkupRow& row) { return out <
 class MessageBoxText : public TestFormFixture, public ::testing::WithParamInterface<MarkupRow> {};
 
 TEST_P(MessageBoxText, ShowsMarkupInAPathAsWritten) {
-  Application->SetMessageSink(nullptr);
+  SetMessageSink(nullptr);
   const QString message = QString::fromUtf8(GetParam().message);
   QString shown;
   bool plain = false;
@@ -73,7 +74,7 @@ QString ManyLines() {
 class OversizeMessage : public TestFormFixture, public ::testing::WithParamInterface<OversizeRow> {};
 
 TEST_P(OversizeMessage, ScrollsWithItsButtonOnTheScreen) {
-  Application->SetMessageSink(nullptr);
+  SetMessageSink(nullptr);
   const QString& message = GetParam().message;
   QRect box_area, button_area, screen_area;
   QString text, read;

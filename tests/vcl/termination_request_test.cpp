@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "tests/vcl/test_form.h"
+#include "vcl/testing.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminationRequest, ::testing::Values(SIGTERM,
 // operator: the box goes with the window.
 TEST(TerminationRequestDuringAMessage, EndsTheMessageAndTheWindow) {
   Application->Initialize();
-  Application->SetMessageSink(nullptr);
+  SetMessageSink(nullptr);
   TTestForm* main = nullptr;
   Application->CreateForm(&main);
   bool returned = false;

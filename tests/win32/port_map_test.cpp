@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/devices/src/port_map.h"
+#include "tests/support/port_map_changes.h"
 #include "tests/support/child_process.h"
 #include "tests/support/pty_port.h"
 #include "devices/devices.h"

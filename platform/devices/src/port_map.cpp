@@ -33,25 +33,26 @@
 #include "win32/win32.h"
 
 namespace win32 {
-namespace {
 
-std::function<void(const std::string&)>& Hook() {
+std::function<void(const std::string&)>& PortMapHook() {
   static std::function<void(const std::string&)> hook;
   return hook;
 }
 
-void ReachedTheChange(const std::string& entry) {
-  if (Hook()) Hook()(entry);
-}
-
-bool& FlagsRefused() {
+bool& RenameFlagsRefused() {
   static bool refused = false;
   return refused;
 }
 
+namespace {
+
+void ReachedTheChange(const std::string& entry) {
+  if (PortMapHook()) PortMapHook()(entry);
+}
+
 // renameat2 with flags, which some file systems refuse (EINVAL): FUSE, NFS.
 int Rename2(const std::string& from, const std::string& to, unsigned flags) {
-  if (FlagsRefused()) {
+  if (RenameFlagsRefused()) {
     errno = EINVAL;
     return -1;
   }
@@ -178,10 +179,6 @@ BOOL ReplaceLink(const std::string& entry, const std::string& target) {
 }
 
 }  // namespace
-
-void SetPortMapHookForTests(std::function<void(const std::string& entry)> hook) { Hook() = std::move(hook); }
-
-void SetRenameFlagsRefusedForTests(bool refused) { FlagsRefused() = refused; }
 
 bool IsTemporaryName(const std::string& name) {
   const size_t dot = name.find('.', 1);

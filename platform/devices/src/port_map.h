@@ -12,11 +12,13 @@ namespace win32 {
 
 // Called with the entry's path once its state is checked and the change
 // is ready (a new link made under its temporary name), before the entry is
-// touched; an empty hook is none.
-void SetPortMapHookForTests(std::function<void(const std::string& entry)> hook);
+// touched; empty (none) in the program. Tests set it through
+// tests/support/port_map_changes.h.
+std::function<void(const std::string& entry)>& PortMapHook();
 
-// renameat2's flags refused (EINVAL), as on FUSE or NFS, until set back.
-void SetRenameFlagsRefusedForTests(bool refused);
+// Whether renameat2's flags are taken as refused (EINVAL), as on FUSE or
+// NFS; false in the program.
+bool& RenameFlagsRefused();
 
 // Whether name is the temporary name of a link being written (".COM1.
 // followed by 16 hexadecimal digits and ".new"): never an entry of the map.

@@ -20,6 +20,7 @@
 #include "cp1252.h"
 #include "display_guard.h"
 #include "handler_hold.h"
+#include "message_sink.h"
 #include "input_set_aside.h"
 #include "widget_access.h"
 #include "termination_requests.h"
@@ -162,15 +163,18 @@ void TApplication::ProcessMessages() {
 
 void TApplication::ShowException(const Exception& E) { ShowMessage(E.Message); }
 
-void TApplication::SetMessageSink(MessageSink sink) { sink_ = std::move(sink); }
+vcl::MessageSink& vcl::TheMessageSink() {
+  static MessageSink sink;
+  return sink;
+}
 
 void TApplication::ShowMessage(const AnsiString& Msg) {
   if (terminated_) {
     std::fprintf(stderr, "%s\n", Msg.ToUtf8().c_str());
     return;
   }
-  if (sink_) {
-    sink_(Msg);
+  if (const vcl::MessageSink& sink = vcl::TheMessageSink()) {
+    sink(Msg);
     return;
   }
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {

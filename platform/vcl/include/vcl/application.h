@@ -53,10 +53,9 @@ class TApplication : public TComponent {
 
   void ShowException(const Exception& E);
 
-  // The one way a message reaches the operator: a modal box by default.
+  // The one way a message reaches the operator: a modal box (tests catch
+  // the messages through vcl/testing.h).
   void ShowMessage(const AnsiString& Msg);
-  using MessageSink = std::function<void(const AnsiString& Msg)>;
-  void SetMessageSink(MessageSink sink);  // an empty sink restores the box
 
   TForm* MainForm() const { return main_form_; }
 
@@ -70,7 +69,6 @@ class TApplication : public TComponent {
   bool terminated_ = false;
   void Adopt(TForm* form);
   TForm* main_form_ = nullptr;
-  MessageSink sink_;
   AnsiString no_display_message_;
   struct QtApplication;  // Qt's application object and the arguments it was given
   std::unique_ptr<QtApplication> qt_;
