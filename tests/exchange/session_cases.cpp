@@ -3,7 +3,6 @@
 // the bench (tests/exchange/bench.h) against its far end, or against itself
 // on a loopback plug.
 #include <chrono>
-#include <cstring>
 #include <string>
 #include <thread>
 
@@ -13,7 +12,6 @@
 #include "line/line_session.h"
 #include "tests/exchange/bench.h"
 #include "tests/exchange/report.h"
-#include "tests/win32/open_port.h"
 
 namespace exchange_bench {
 namespace {
@@ -148,17 +146,6 @@ TEST(Session, EachFlowChoiceWritesItsBlockAndASecondOpenReleasesTheFirst) {
   EXPECT_FALSE(session.Held());
   const Sent sent = session.Send(FrameOf("x"), [](Replug) { ADD_FAILURE() << "nothing to send on"; });
   EXPECT_FALSE(sent.held);
-}
-
-// The block of the platform layer's own tests is the one "OK" fills.
-TEST(Session, TheLayersTestsOpenWithTheBlockThatOkFills) {
-  for (const Line& line : WindowLines()) {
-    SCOPED_TRACE(LineName(line));
-    DCB filled{};
-    FillLineBlock(filled, "COM1", line.baud, line.parity, line.data, line.stop);
-    const DCB theirs = WindowDcb(line.baud, line.parity, line.data, line.stop);
-    EXPECT_EQ(std::memcmp(&filled, &theirs, sizeof filled), 0);
-  }
 }
 
 // --- What a frame may carry (no line needed) ---------------------------------

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <ostream>
 
 #include "tests/support/child_process.h"
@@ -142,25 +143,33 @@ TEST_F(PortInitialisationTest, ASettingsChangeKeepsThePortAndItsConfiguration) {
 // names the port, its device and the reason.
 struct Failure {
   const char* name;
-  const char* target;  // where COM1 points
-  const char* reason;  // a part of the message
+  std::function<std::string(const PortMap& ports)> target;  // where COM1 points, made here if need be
+  const char* reason;                                       // a part of the message
+  bool target_named = true;  // the message names it (a looping link leads nowhere to name)
 };
 
 void PrintTo(const Failure& f, std::ostream* out) { *out << f.name; }
+
+std::function<std::string(const PortMap&)> At(const char* path) {
+  return [path](const PortMap&) { return std::string(path); };
+}
+
+std::string PlainFile(const PortMap& ports) {
+  const std::string path = ports.Directory() + "/plain-file";
+  std::fclose(std::fopen(path.c_str(), "w"));
+  return path;
+}
+
+std::string ItsOwnEntry(const PortMap& ports) { return ports.Entry(1); }
 
 class OpenFailureTest : public WindowTest, public ::testing::WithParamInterface<Failure> {};
 
 TEST_P(OpenFailureTest, IsReportedAndNothingIsHeld) {
   const Failure& f = GetParam();
-  std::string target = f.target;
-  if (target == "<file>") {
-    target = ports.Directory() + "/plain-file";
-    FILE* file = std::fopen(target.c_str(), "w");
-    std::fclose(file);
-  } else if (target == "<loop>") {
-    target = ports.Entry(1);
-  }
+  const std::string target = f.target(ports);
   ports.Map(1, target);
+  struct stat before {};
+  const bool there_before = stat(target.c_str(), &before) == 0;
   // A port held before shows that a failed "OK" also withdraws it.
   PtyPort com2(ports, 2);
   PickComboItem(form->Conf_com, 1);
@@ -174,32 +183,31 @@ TEST_P(OpenFailureTest, IsReportedAndNothingIsHeld) {
   ASSERT_EQ(messages.Messages().size(), 1u);
   const std::string& message = messages.Messages()[0];
   EXPECT_NE(message.find("COM1"), std::string::npos) << message;
-  if (std::string(f.target) != "<loop>") {
+  if (f.target_named) {
     EXPECT_NE(message.find(target), std::string::npos) << message;
   }
   EXPECT_NE(message.find(f.reason), std::string::npos) << message;
 
   // Nothing is ever created or written at the port's target.
   struct stat after {};
-  if (std::string(f.target) == "<file>") {
-    ASSERT_EQ(stat(target.c_str(), &after), 0);
-    EXPECT_EQ(after.st_size, 0);
-  } else if (std::string(f.name) == "Missing") {
-    EXPECT_NE(stat(target.c_str(), &after), 0);
+  EXPECT_EQ(stat(target.c_str(), &after) == 0, there_before);
+  if (there_before && S_ISREG(before.st_mode)) {
+    EXPECT_EQ(after.st_size, before.st_size);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, OpenFailureTest,
-                         ::testing::Values(Failure{"Missing", "/dev/testrs232-no-such-device", "aucun périphérique"},
-                                           Failure{"DevNull", "/dev/null", "pas un port série"},
-                                           Failure{"RegularFile", "<file>", "pas un port série"},
-                                           Failure{"Directory", "/tmp", "pas un port série"},
+                         ::testing::Values(Failure{"Missing", At("/dev/testrs232-no-such-device"),
+                                                   "aucun périphérique"},
+                                           Failure{"DevNull", At("/dev/null"), "pas un port série"},
+                                           Failure{"RegularFile", PlainFile, "pas un port série"},
+                                           Failure{"Directory", At("/tmp"), "pas un port série"},
                                            // Of the tty class, but no serial line.
-                                           Failure{"OperatorsTerminal", "/dev/tty", "pas un port série"},
-                                           Failure{"Console", "/dev/console", "pas un port série"},
-                                           Failure{"VirtualConsole", "/dev/tty1", "pas un port série"},
-                                           Failure{"Multiplexer", "/dev/ptmx", "pas un port série"},
-                                           Failure{"LoopingLink", "<loop>", "boucle"}),
+                                           Failure{"OperatorsTerminal", At("/dev/tty"), "pas un port série"},
+                                           Failure{"Console", At("/dev/console"), "pas un port série"},
+                                           Failure{"VirtualConsole", At("/dev/tty1"), "pas un port série"},
+                                           Failure{"Multiplexer", At("/dev/ptmx"), "pas un port série"},
+                                           Failure{"LoopingLink", ItsOwnEntry, "boucle", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The serial line that the system writes its console to is not taken,

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -181,61 +182,68 @@ TEST_F(PortsCommandTest, ListsEachPortWhereItLeadsAndWhatElseIsInTheMap) {
 // window opening what it opened before.
 struct Refusal {
   const char* name;
-  const char* device;  // given to the command; "<file>", "<foreign>" made here
+  std::function<std::string(const PortMap& ports)> device;  // given to the command, made here if need be
   const char* reason;
 };
 
 void PrintTo(const Refusal& row, std::ostream* out) { *out << row.name; }
 
-class RefusalTest : public PortsCommandTest, public ::testing::WithParamInterface<Refusal> {};
-
-TEST_P(RefusalTest, LeavesTheMapAsItWas) {
-  const Refusal& r = GetParam();
-  PtyPort cable(ports, 1);
-  std::string device = r.device;
-  if (device == "<file>") {
-    device = ports.Directory() + "/plain-file";
-    std::fclose(std::fopen(device.c_str(), "w"));
-  }
-  PtyPort other(ports, 3);
-  if (device == "<foreign>") {
-    ports.Unmap(1);
-    std::fclose(std::fopen(ports.Entry(1).c_str(), "w"));
-    device = other.Device();
-  }
-  struct stat before {};
-  lstat(ports.Entry(1).c_str(), &before);
-  const std::string link_before = LinkText(ports.Entry(1));
-
-  const CommandRun run = RunPorts({"COM1", device});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "");
-  EXPECT_NE(run.err.find("COM1 n'est pas changé"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find(r.reason), std::string::npos) << run.err;
-
-  struct stat after {};
-  ASSERT_EQ(lstat(ports.Entry(1).c_str(), &after), 0);
-  EXPECT_EQ(after.st_ino, before.st_ino);
-  EXPECT_EQ(LinkText(ports.Entry(1)), link_before);
-  if (std::string(r.device) == "<foreign>") {
-    EXPECT_TRUE(S_ISREG(after.st_mode));
-    const CommandRun reset = RunPorts({"--reset", "COM1"});
-    EXPECT_EQ(reset.status, 1);
-    EXPECT_NE(reset.err.find("laissé tel quel"), std::string::npos) << reset.err;
-    EXPECT_TRUE(std::filesystem::is_regular_file(ports.Entry(1)));
-  } else {
-    EXPECT_TRUE(WindowOpens(1, cable));
-  }
+std::function<std::string(const PortMap&)> At(const char* path) {
+  return [path](const PortMap&) { return std::string(path); };
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Devices, RefusalTest,
-    ::testing::Values(Refusal{"Missing", "/dev/testrs232-no-such-device", "aucun périphérique n'existe"},
-                      Refusal{"NotATerminal", "<file>", "n'est pas un port série"},
-                      Refusal{"DevNull", "/dev/null", "n'est pas un port série"},
-                      Refusal{"Directory", "/tmp", "n'est pas un port série"},
-                      Refusal{"ForeignFileInTheMap", "<foreign>", "n'est pas un lien de testrs232-ports"}),
-    [](const auto& info) { return std::string(info.param.name); });
+std::string PlainFile(const PortMap& ports) {
+  const std::string path = ports.Directory() + "/plain-file";
+  std::fclose(std::fopen(path.c_str(), "w"));
+  return path;
+}
+
+class RefusalTest : public PortsCommandTest, public ::testing::WithParamInterface<Refusal> {
+ protected:
+  // The command refused to map COM1: the map's entry is the very one it was.
+  void ExpectRefusedAndTheEntryAsItWas(const std::string& device, const char* reason) {
+    struct stat before {};
+    lstat(ports.Entry(1).c_str(), &before);
+    const std::string link_before = LinkText(ports.Entry(1));
+    const CommandRun run = RunPorts({"COM1", device});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("COM1 n'est pas changé"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
+    struct stat after {};
+    ASSERT_EQ(lstat(ports.Entry(1).c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(LinkText(ports.Entry(1)), link_before);
+  }
+};
+
+TEST_P(RefusalTest, LeavesTheMapAsItWas) {
+  PtyPort cable(ports, 1);
+  ExpectRefusedAndTheEntryAsItWas(GetParam().device(ports), GetParam().reason);
+  EXPECT_TRUE(WindowOpens(1, cable));
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, RefusalTest,
+                         ::testing::Values(Refusal{"Missing", At("/dev/testrs232-no-such-device"),
+                                                   "aucun périphérique n'existe"},
+                                           Refusal{"NotATerminal", PlainFile, "n'est pas un port série"},
+                                           Refusal{"DevNull", At("/dev/null"), "n'est pas un port série"},
+                                           Refusal{"Directory", At("/tmp"), "n'est pas un port série"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A file of the operator's where COM1's link would be: neither a map nor a
+// reset touches it.
+TEST_F(RefusalTest, AForeignFileInTheMapIsLeftAsItIs) {
+  PtyPort other(ports, 3);
+  ports.Unmap(1);
+  std::fclose(std::fopen(ports.Entry(1).c_str(), "w"));
+  ExpectRefusedAndTheEntryAsItWas(other.Device(), "n'est pas un lien de testrs232-ports");
+  EXPECT_TRUE(std::filesystem::is_regular_file(ports.Entry(1)));
+  const CommandRun reset = RunPorts({"--reset", "COM1"});
+  EXPECT_EQ(reset.status, 1);
+  EXPECT_NE(reset.err.find("laissé tel quel"), std::string::npos) << reset.err;
+  EXPECT_TRUE(std::filesystem::is_regular_file(ports.Entry(1)));
+}
 
 // The system's reason in the same French words from the command (in the C
 // locale) and from the window (in the process's own, French where this

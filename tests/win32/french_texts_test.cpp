@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/win32/src/french_texts.h"
 #include "platform/win32/src/last_error.h"
 
 namespace {
@@ -31,32 +32,20 @@ class FrenchTexts : public testing::TestWithParam<const char*> {
   void TearDown() override { setlocale(LC_ALL, "C"); }
 };
 
+// What opening a port, taking it, and writing the map and its records meet.
+constexpr int kErrnosMet[] = {ENOENT, EACCES,  EPERM,  EBUSY, EWOULDBLOCK, ENOTTY, EIO,    ENXIO,
+                              ENODEV, ENOTDIR, EISDIR, ELOOP, EROFS,       EEXIST, EINVAL, ENOSPC};
+
 TEST_P(FrenchTexts, AreTheLayersOwnForTheErrnosItMeets) {
-  struct Row {
-    int errno_value;
-    const char* text;
-  } rows[] = {
-      {ENOENT, "Aucun fichier ou dossier de ce nom"},
-      {EACCES, "Permission refusée"},
-      {EPERM, "Opération non permise"},
-      {EBUSY, "Périphérique ou ressource occupé"},
-      {EWOULDBLOCK, "Ressource temporairement indisponible"},
-      {ENOTTY, "Opération inadaptée à ce périphérique"},
-      {EIO, "Erreur d'entrée-sortie"},
-      {ENXIO, "Aucun périphérique à cette adresse"},
-      {ENODEV, "Aucun périphérique de ce type"},
-      {ENOTDIR, "N'est pas un dossier"},
-      {EISDIR, "Est un dossier"},
-      {ELOOP, "Trop de niveaux de liens symboliques"},
-      {EROFS, "Système de fichiers en lecture seule"},
-      {EEXIST, "Le fichier existe déjà"},
-      {EINVAL, "Argument invalide"},
-      {ENOSPC, "Plus de place sur le périphérique"},
-  };
-  for (const Row& row : rows) {
-    win32::FailWithErrno(row.errno_value);
-    EXPECT_EQ(FrenchText(GetLastError()), row.text) << "errno " << row.errno_value;
+  for (int errno_value : kErrnosMet) {
+    const char* own = win32::FrenchErrnoText(errno_value);
+    ASSERT_NE(own, nullptr) << "no words of the layer for errno " << errno_value;
+    win32::FailWithErrno(errno_value);
+    EXPECT_EQ(FrenchText(GetLastError()), own) << "errno " << errno_value;
   }
+  // French, in UTF-8 as the window takes it.
+  win32::FailWithErrno(EACCES);
+  EXPECT_EQ(FrenchText(GetLastError()), "Permission refusée");
 }
 
 TEST_P(FrenchTexts, GiveACodeThatNoErrnoGaveItsOwnWords) {

@@ -1,10 +1,11 @@
-// Opening a port the way the system does, in this layer's own terms: its
-// tests need nothing above it. The exchange suite holds the two equal
-// (tests/exchange/session_cases.cpp).
+// Opening a port the way the system does: the layer's tests open with the
+// very block that "OK" fills (line/line_block.h), which needs no more than
+// this layer.
 #pragma once
 
 #include <string>
 
+#include "line/line_block.h"
 #include "win32/win32.h"
 
 // Read and write, for this program alone, synchronous.
@@ -16,13 +17,7 @@ inline HANDLE OpenPort(const char* name) {
 // port's defaults, the line, binary mode, CR as the event character.
 inline DCB WindowDcb(DWORD baud = CBR_9600, BYTE parity = NOPARITY, BYTE data = 8, BYTE stop = ONESTOPBIT) {
   DCB dcb{};
-  BuildCommDCBA("COM1", &dcb);
-  dcb.BaudRate = baud;
-  dcb.Parity = parity;
-  dcb.ByteSize = data;
-  dcb.StopBits = stop;
-  dcb.fBinary = 1;
-  dcb.EvtChar = '\r';
+  FillLineBlock(dcb, "COM1", baud, parity, data, stop);
   return dcb;
 }
 
