@@ -21,3 +21,21 @@ function(add_resources target)
   add_library(${target} OBJECT ${out})
   target_link_libraries(${target} PRIVATE vcl testrs232_defaults)
 endfunction()
+
+# add_published_table(target file): the published table of the form class
+# that the form description describes, written from it at build time as
+# <file's name>.published.inc on the target's include path, so that the
+# class's controls and handlers are bound by the names the form gives.
+function(add_published_table target file)
+  get_filename_component(file ${file} ABSOLUTE)
+  get_filename_component(name ${file} NAME_WE)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}-published)
+  set(out ${dir}/${name}.published.inc)
+  file(MAKE_DIRECTORY ${dir})
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -DFORM=${file} -DOUT=${out} -P ${PROJECT_SOURCE_DIR}/cmake/published_table.cmake
+    DEPENDS ${file} ${PROJECT_SOURCE_DIR}/cmake/published_table.cmake
+    VERBATIM)
+  target_sources(${target} PRIVATE ${out})
+  target_include_directories(${target} PRIVATE ${dir})
+endfunction()

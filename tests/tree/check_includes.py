@@ -8,8 +8,8 @@ The build keeps Qt and a layer's src/ off the system's include path, but a
 quoted include is looked for beside the including file first, so
 #include "../platform/vcl/src/cp1252.h" would still compile. Each source of
 the system is preprocessed here with its own command, and every file it
-reads must be the system's own, a layer's include/, or the machine's
-(Qt's excepted). The window (ui/, app/) sits on top: nothing else reads
+reads must be the system's own, a layer's include/, what the build writes
+from them, or the machine's (Qt's excepted). The window (ui/, app/) sits on top: nothing else reads
 ui/, and the line below it (exchange/, line/, port_map/, shown_text/) and
 testrs232-ports read nothing of the GUI library; each of those folders reads
 only the ones below it: exchange/ over line/, over port_map/, over
@@ -34,8 +34,11 @@ REFUSED = {
 }
 
 
-def allowed(path, source_dir, folder):
+def allowed(path, source_dir, folder, build_dir):
     real = os.path.realpath(path)
+    # What the build writes from the sources: a form's published table.
+    if real.endswith(".published.inc") and not os.path.relpath(real, build_dir).startswith(".."):
+        return True
     inside = os.path.relpath(real, source_dir)
     if inside.startswith(".."):
         return not any(part.lower().startswith("qt") for part in real.split(os.sep))
@@ -63,6 +66,7 @@ def dependencies(entry):
 
 def main():
     source_dir = os.path.realpath(sys.argv[1])
+    build_dir = os.path.dirname(os.path.realpath(sys.argv[2]))
     with open(sys.argv[2]) as f:
         entries = json.load(f)
     faults, checked = [], 0
@@ -73,7 +77,7 @@ def main():
             continue
         checked += 1
         for path in dependencies(entry):
-            if not allowed(path, source_dir, folder):
+            if not allowed(path, source_dir, folder, build_dir):
                 faults.append(f"{source} reads {os.path.relpath(os.path.realpath(path), source_dir)}")
     if checked == 0:
         raise SystemExit("no source of the system in the compile commands")
