@@ -9,7 +9,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <ostream>
 
 #include "tests/support/child_process.h"
@@ -143,22 +142,12 @@ TEST_F(PortInitialisationTest, ASettingsChangeKeepsThePortAndItsConfiguration) {
 // names the port, its device and the reason.
 struct Failure {
   const char* name;
-  std::function<std::string(const PortMap& ports)> target;  // where COM1 points, made here if need be
-  const char* reason;                                       // a part of the message
+  DeviceOfRow target;        // where COM1 points
+  const char* reason;        // a part of the message
   bool target_named = true;  // the message names it (a looping link leads nowhere to name)
 };
 
 void PrintTo(const Failure& f, std::ostream* out) { *out << f.name; }
-
-std::function<std::string(const PortMap&)> At(const char* path) {
-  return [path](const PortMap&) { return std::string(path); };
-}
-
-std::string PlainFile(const PortMap& ports) {
-  const std::string path = ports.Directory() + "/plain-file";
-  std::fclose(std::fopen(path.c_str(), "w"));
-  return path;
-}
 
 std::string ItsOwnEntry(const PortMap& ports) { return ports.Entry(1); }
 

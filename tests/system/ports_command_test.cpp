@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 
@@ -182,21 +181,11 @@ TEST_F(PortsCommandTest, ListsEachPortWhereItLeadsAndWhatElseIsInTheMap) {
 // window opening what it opened before.
 struct Refusal {
   const char* name;
-  std::function<std::string(const PortMap& ports)> device;  // given to the command, made here if need be
+  DeviceOfRow device;  // given to the command
   const char* reason;
 };
 
 void PrintTo(const Refusal& row, std::ostream* out) { *out << row.name; }
-
-std::function<std::string(const PortMap&)> At(const char* path) {
-  return [path](const PortMap&) { return std::string(path); };
-}
-
-std::string PlainFile(const PortMap& ports) {
-  const std::string path = ports.Directory() + "/plain-file";
-  std::fclose(std::fopen(path.c_str(), "w"));
-  return path;
-}
 
 class RefusalTest : public PortsCommandTest, public ::testing::WithParamInterface<Refusal> {
  protected:

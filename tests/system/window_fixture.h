@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +17,19 @@
 #include "tests/support/pty_port.h"
 #include "tests/support/sysfs_tree.h"
 #include "ui/TestRS.h"
+
+// What a row of a table gives a port for a device: made by the row itself
+// when it needs making (a plain file in the map's folder), else a path as
+// it is.
+using DeviceOfRow = std::function<std::string(const PortMap& ports)>;
+inline DeviceOfRow At(const char* path) {
+  return [path](const PortMap&) { return std::string(path); };
+}
+inline std::string PlainFile(const PortMap& ports) {
+  const std::string path = ports.Directory() + "/plain-file";
+  std::fclose(std::fopen(path.c_str(), "w"));
+  return path;
+}
 
 class WindowTest : public ::testing::Test {
  protected:
