@@ -14,15 +14,45 @@ constexpr DWORD kByteGapMs = 65535;
 LineSession::~LineSession() { Close(); }
 
 void LineSession::Close() {
+  // The close ends the watcher's wait; it is joined only then.
   if (Port_com_ != nullptr) CloseHandle(Port_com_);
   Port_com_ = nullptr;
+  watch_.reset();
+  counted_before_ = {};
+  Keep({});
+}
+
+ModemLines LineSession::Lines() const {
+  const std::lock_guard<std::mutex> locked(lines_lock_);
+  return lines_;
+}
+
+void LineSession::Keep(const ModemLines& lines) {
+  const std::lock_guard<std::mutex> locked(lines_lock_);
+  lines_ = lines;
+}
+
+ModemLines LineSession::ReadLines() {
+  const ModemLines lines = ReadModemLines(Port_com_, counted_before_);
+  Keep(lines);
+  return lines;
+}
+
+ModemLines LineSession::StartLines() {
+  const ModemLines first = ReadLines();
+  if (first.known)
+    watch_ = std::make_unique<LineWatch>(Port_com_, first, counted_before_, [this](const ModemLines& now) {
+      Keep(now);
+      if (listener_ != nullptr) listener_->LinesChanged(now);
+    });
+  return first;
 }
 
 OpenResult LineSession::Open(const LineSettings& settings, const FlowControl* flow, PortWait* wait) {
   Close();
   const char* port_name = settings.Nom_port.c_str();
   HANDLE port = OpenPortAfterModemManager(port_name, wait);
-  if (port == INVALID_HANDLE_VALUE) return {OpenResult::kOpenRefused, GetLastError()};
+  if (port == INVALID_HANDLE_VALUE) return {OpenResult::kOpenRefused, GetLastError(), {}};
 
   FillLineBlock(Dcb_ligne_, port_name, settings.Vitesse_ligne, settings.Parite_ligne, settings.Bits_ligne,
                 settings.Stops_ligne);
@@ -31,11 +61,13 @@ OpenResult LineSession::Open(const LineSettings& settings, const FlowControl* fl
   if (!SetCommState(port, &Dcb_ligne_)) {
     const DWORD error = GetLastError();
     CloseHandle(port);
-    return {OpenResult::kSetupRefused, error};
+    return {OpenResult::kSetupRefused, error, {}};
   }
   Port_com_ = port;
   opened_ = DescribeOpenedPort(port_name, Dcb_ligne_);
-  return {};
+  OpenResult result;
+  result.lines = StartLines();
+  return result;
 }
 
 Replug LineSession::ReopenIfReplugged() {
@@ -44,8 +76,13 @@ Replug LineSession::ReopenIfReplugged() {
   // The dead handle stays, so that the exchange fails on it with its usual
   // message, and a later one, once the adapter is back, tries again.
   if (fresh == INVALID_HANDLE_VALUE) return Replug::kStillGone;
+  // What the gone handle counted stays counted since "OK".
+  const ModemLines before = Lines();
+  if (before.changes.counted) counted_before_ = before.changes;
   CloseHandle(Port_com_);
+  watch_.reset();
   Port_com_ = fresh;
+  StartLines();
   return Replug::kReopened;
 }
 
@@ -79,6 +116,7 @@ Received LineSession::Receive(const std::function<void(Replug)>& before, const L
   }
   received.device_lost = !read && Port_com_ != nullptr;
   if (!received.device_lost) received.line_errors = LineErrorsSince(Port_com_);
+  if (Port_com_ != nullptr) received.lines = ReadLines();
   Trame_recue_[received.count] = 0;
   return received;
 }
@@ -101,5 +139,6 @@ Sent LineSession::Send(const std::string& frame, const std::function<void(Replug
     sent.failed = true;
     sent.error = GetLastError();
   }
+  sent.lines = ReadLines();
   return sent;
 }

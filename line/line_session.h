@@ -9,17 +9,26 @@
 //   LineSession::Receive  one frame of at most kFrameBytes within 5 s
 //   LineSession::Send   one frame, bounded by kSendBoundMs
 //   LineSession::Close  lets the port go
+//   LineSession::Lines  the modem input lines as last read
 //
 // Receive and Send first reopen the port when its adapter was unplugged and
 // is back behind the same link (Replug says what came of it), so a replug
 // does not end the session.
+//
+// The modem input lines are read after "OK" and around each exchange;
+// while the port is open, a thread of the session follows their changes
+// (LineWatch) and tells the listener given. Nothing is written to the port
+// for them.
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "line/line_block.h"
 #include "line/line_settings.h"
+#include "line/modem_lines.h"
 #include "line/replugged_port.h"
 #include "win32/win32.h"
 
@@ -42,6 +51,7 @@ enum class Replug {
 struct OpenResult {
   enum Step { kOpened, kOpenRefused, kSetupRefused } step = kOpened;
   DWORD error = ERROR_SUCCESS;  // GetLastError of the step refused
+  ModemLines lines;             // read once the port is set up
   bool ok() const { return step == kOpened; }
 };
 
@@ -52,6 +62,7 @@ struct Received {
   bool device_lost = false;     // the read failed on a held port
   // What the port counted during the read; nothing when the device was lost.
   win32::LineErrorCounts line_errors;
+  ModemLines lines;  // read once the read has ended
 };
 
 // How the caller waits while the line is read: runs call (the read, on
@@ -66,6 +77,7 @@ struct Sent {
   DWORD written = 0;            // what left; less than length when cut short
   DWORD error = ERROR_SUCCESS;  // why the write failed; ERROR_SUCCESS when it did not
   bool failed = false;
+  ModemLines lines;  // read once the write has ended
 };
 
 class LineSession {
@@ -95,6 +107,12 @@ class LineSession {
 
   void Close();
 
+  // Who is told of each change of the lines while a port is open, on the
+  // session's own thread; nullptr for nobody. Set while no port is held.
+  void SetLinesListener(LinesListener* listener) { listener_ = listener; }
+  // The lines as last read (not known while no port is held).
+  ModemLines Lines() const;
+
   bool Held() const { return Port_com_ != nullptr; }
   // The handle held (nullptr: none); messages name the device it is on.
   HANDLE Port_com() const { return Port_com_; }
@@ -107,9 +125,18 @@ class LineSession {
 
  private:
   Replug ReopenIfReplugged();
+  // Reads the lines of the port held, and follows them if it gives them.
+  ModemLines StartLines();
+  ModemLines ReadLines();
+  void Keep(const ModemLines& lines);
 
   HANDLE Port_com_ = nullptr;  // nullptr when no port is held
   DCB Dcb_ligne_ = {};
   OpenedPort opened_;  // what the last "OK" opened, for a reopen
   unsigned char Trame_recue_[kFrameBytes + 1] = {};
+  LinesListener* listener_ = nullptr;
+  win32::ModemLineCounts counted_before_;  // by the handles of this "OK" before a replug
+  mutable std::mutex lines_lock_;          // lines_ is the watcher's to change too
+  ModemLines lines_;
+  std::unique_ptr<LineWatch> watch_;  // after Port_com_'s close alone
 };

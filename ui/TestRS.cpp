@@ -10,6 +10,7 @@ TTestRS232::TTestRS232(TComponent* Owner) : TForm(Owner) {}
 TTestRS232::~TTestRS232() = default;
 
 void TTestRS232::Loaded() {
+  FollowLines();
   ResolvePortList(*Conf_com);
   Chaine_recue->SetHint(AnsiString::FromUtf8Lossy(NoFrameYetHint()));
 }

@@ -1,6 +1,7 @@
 // "OK": the port picked, opened and set up with the settings on display.
 #include "line/modem_manager_wait.h"
 #include "ui/TestRS.h"
+#include "ui/lines_view.h"
 #include "ui/port_list.h"
 #include "ui/port_messages.h"
 #include "ui/spoken_results.h"
@@ -39,11 +40,12 @@ void TTestRS232::OK_initClick(TObject*) {
   const int flow = Conf_protocole->ItemIndex();
   const OpenResult opened = State.line.Open(settings, FlowControlAt(flow), &wait);
   ShowInitialisation(*this, opened.ok());
+  ShowLinesAfterOpen(*this, opened.lines, opened.ok());
   if (opened.step == OpenResult::kOpenRefused) {
     Application->ShowMessage(OpenFailureMessage(settings.Nom_port.c_str(), opened.error));
   } else if (opened.step == OpenResult::kSetupRefused) {
     Application->ShowMessage(SetupFailureMessage(settings.Nom_port.c_str(), opened.error));
   } else {
-    Announce(PortOpenedWords(settings.Nom_port.c_str(), State.line.Dcb_ligne(), flow));
+    Announce(PortOpenedWords(settings.Nom_port.c_str(), State.line.Dcb_ligne(), flow) + " " + LinesWords(opened.lines));
   }
 }

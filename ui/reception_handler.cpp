@@ -2,6 +2,7 @@
 #include "exchange/frame.h"
 #include "exchange/frame_bytes.h"
 #include "exchange/line_errors.h"
+#include "line/modem_line_words.h"
 #include "ui/TestRS.h"
 #include "ui/exchange_messages.h"
 #include "ui/exchange_views.h"
@@ -34,10 +35,14 @@ void TTestRS232::RecepteurClick(TObject*) {
     case FrameShown::kFailure: Chaine_recue->SetText(failure); break;
   }
   Nbre_car_lus->SetText(IntToStr(received.count));
-  Chaine_recue->SetHint(
-      AnsiString::FromUtf8Lossy(FrameBytesHint(line.Trame_recue(), received.count, received.device_lost)));
-  if (!received.device_lost)
-    Announce(FrameReceivedWords(shown == FrameShown::kBytes ? frame : no_data, received.count));
+  // A silence that the lines explain says so, in the tooltip and aloud.
+  const std::string silence = shown == FrameShown::kNoData ? SilenceExplained(received.lines) : std::string();
+  const std::string hint = FrameBytesHint(line.Trame_recue(), received.count, received.device_lost);
+  Chaine_recue->SetHint(AnsiString::FromUtf8Lossy(silence.empty() ? hint : hint + "\n" + silence));
+  if (!received.device_lost) {
+    const AnsiString words = FrameReceivedWords(shown == FrameShown::kBytes ? frame : no_data, received.count);
+    Announce(silence.empty() ? words : words + " " + AnsiString::FromUtf8Lossy(silence));
+  }
   if (received.device_lost) Application->ShowMessage(failure);
   if (AnyLineError(received.line_errors))
     Application->ShowMessage(AnsiString::FromUtf8Lossy(LineErrorWords(received.line_errors)));

@@ -3,6 +3,7 @@
 #include "ui/TestRS.h"
 #include "ui/exchange_messages.h"
 #include "ui/exchange_views.h"
+#include "ui/lines_view.h"
 #include "ui/spoken_results.h"
 
 namespace {
@@ -37,7 +38,9 @@ void SendFrame(TTestRS232& form, WindowState& state) {
   if (sent.failed) {
     Application->ShowMessage(SendFailureMessage(port, state.line.Port_com(), sent.error));
   } else if (sent.written < sent.length) {
-    Application->ShowMessage(SendCutShortMessage(port, state.line.Port_com(), sent.written, sent.length, kSendBoundMs));
+    // Held back by XOFF: the lines say whether the far end is still there.
+    Application->ShowMessage(SendCutShortMessage(port, state.line.Port_com(), sent.written, sent.length, kSendBoundMs) +
+                             " " + LinesWords(sent.lines));
   } else {
     form.Announce(FrameSentWords(text));
   }

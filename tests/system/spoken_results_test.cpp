@@ -71,8 +71,9 @@ TEST_F(SpokenResults, OkSaysThePortAndTheSettingsApplied) {
   as_operator::ClickRadioItem(form->Conf_protocole, 2);
   Said();
   Click(form->OK_init);
+  // A pseudo-terminal has no modem lines, and the result says so.
   EXPECT_EQ(Said(), Words{"COM2 ouvert : 2400 bauds, parité paire, 7 bits de données, 2 bits de stop, "
-                          "contrôle de flux XON/XOFF."});
+                          "contrôle de flux XON/XOFF. Ce port ne donne pas l'état de ses lignes."});
   ASSERT_NE(form->State.line.Port_com(), nullptr);
   // Again, the same: said again.
   Click(form->OK_init);

@@ -47,3 +47,4 @@
 #include "vcl/resource.h"
 #include "vcl/screen.h"
 #include "vcl/strings.h"
+#include "vcl/thread.h"
