@@ -42,25 +42,14 @@ bool Closed(DWORD error) { return error == ERROR_OPERATION_ABORTED || error == E
 
 void LineWatch::Follow(ModemLines last) {
   for (;;) {
-    DWORD events = 0;
-    if (!WaitCommEvent(port_, &events, nullptr)) {
-      const DWORD error = GetLastError();
-      if (Closed(error)) return;
-      // The device went away or stopped answering: its lines are unknown.
-      ModemLines lost;
-      lost.error = error;
-      changed_(lost);
+    // A reception sets its own mask, which ends a wait or comes before the
+    // next: ours goes back beside it, and what changed meanwhile shows in
+    // the reading below. Failing here, the port was closed.
+    DWORD mask = 0;
+    if (!GetCommMask(port_, &mask)) return;
+    if ((mask & win32::kModemLineEvents) != win32::kModemLineEvents &&
+        !SetCommMask(port_, mask | win32::kModemLineEvents))
       return;
-    }
-    if (events == 0) {
-      // A reception set its own mask: ours goes back beside it. What
-      // changed meanwhile shows in the reading below.
-      DWORD mask = 0;
-      if (!GetCommMask(port_, &mask)) return;
-      if ((mask & win32::kModemLineEvents) != win32::kModemLineEvents &&
-          !SetCommMask(port_, mask | win32::kModemLineEvents))
-        return;
-    }
     const ModemLines now = ReadModemLines(port_, base_);
     if (!now.known && Closed(now.error)) return;
     if (now != last) {
@@ -68,5 +57,17 @@ void LineWatch::Follow(ModemLines last) {
       changed_(now);
     }
     if (!now.known) return;
+
+    DWORD events = 0;
+    if (WaitCommEvent(port_, &events, nullptr)) continue;
+    const DWORD error = GetLastError();
+    // A mask without the lines came between: put them back.
+    if (error == ERROR_INVALID_PARAMETER) continue;
+    if (Closed(error)) return;
+    // The device went away or stopped answering: its lines are unknown.
+    ModemLines lost;
+    lost.error = error;
+    changed_(lost);
+    return;
   }
 }

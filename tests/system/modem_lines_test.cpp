@@ -50,9 +50,7 @@ class ModemLinesInTheWindow : public OpenPortTest {
     OpenPortTest::TearDown();
   }
   std::string Description(const TControl* control) {
-    return QAccessible::queryAccessibleInterface(WidgetOf(control))
-        ->text(QAccessible::Description)
-        .toStdString();
+    return QAccessible::queryAccessibleInterface(WidgetOf(control))->text(QAccessible::Description).toStdString();
   }
   std::string LastSaid() { return listener.said.empty() ? std::string() : listener.said.back(); }
   // A reading given to the window's listener from a thread of its own.
@@ -113,8 +111,9 @@ TEST_F(ModemLinesInTheWindow, AChangeReachesTheTooltipAndDsrIsSaidOnceASecond) {
   QTest::qWait(300);
   EXPECT_EQ(listener.said.size(), 1u) << "nothing more within the second";
   QTRY_COMPARE_WITH_TIMEOUT(listener.said.size(), size_t{2}, 2000);
-  EXPECT_EQ(listener.said[1], "DSR absent : l'équipement ne se dit plus prêt (4 changements depuis l'annonce "
-                              "précédente).");
+  EXPECT_EQ(listener.said[1],
+            "DSR absent : l'équipement ne se dit plus prêt (4 changements depuis l'annonce "
+            "précédente).");
 }
 
 }  // namespace

@@ -25,18 +25,23 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "devices/devices.h"
 #include "win32/win32.h"
 #include "line/line_block.h"
+#include "line/line_session.h"
 #include "port_map/port_words.h"
 #include "port_map/program_name.h"
 #include "port_map/ports_found.h"
@@ -721,7 +726,7 @@ class GadgetLines : public testing::Test {
   void TearDown() override {
     if (port_ != INVALID_HANDLE_VALUE) CloseHandle(port_);
     win32::UnmapPort(1);
-    if (GadgetAcm::Plugged()) far_->Unplug();
+    if (GadgetAcm::Plugged()) WriteText(std::string(GadgetAcm::kGadget) + "/UDC", "\n");
     unsetenv("XDG_CONFIG_HOME");
   }
   DWORD Status(win32::ModemLineCounts* counts = nullptr) {
@@ -782,6 +787,197 @@ TEST_F(GadgetLines, TheFarEndsCloseIsWaitedForCountedAndItsOpenKeptForTheNextWai
 // DTR and RTS driven by hand reach the gadget's end as its lines.
 TEST_F(GadgetLines, EscapeCommFunctionOnDtrAndRtsIsTaken) {
   for (DWORD function : {CLRDTR, SETDTR, CLRRTS, SETRTS}) EXPECT_TRUE(EscapeCommFunction(port_, function)) << function;
+}
+
+// --- The line session following the gadget's lines -------------------------
+
+// What the session's watcher told, as it came, on its own thread.
+class Heard final : public LinesListener {
+ public:
+  void LinesChanged(const ModemLines& now) override {
+    const std::lock_guard<std::mutex> locked(lock_);
+    readings_.push_back({now, Clock::now()});
+    came_.notify_all();
+  }
+  struct Reading {
+    ModemLines lines;
+    Clock::time_point at;
+  };
+  // The first reading after the count given that has DSR as asked, within 3 s.
+  std::optional<Reading> WaitFor(size_t after, bool dsr) {
+    std::unique_lock<std::mutex> locked(lock_);
+    std::optional<Reading> found;
+    came_.wait_for(locked, std::chrono::seconds(3), [&] {
+      for (size_t i = after; i < readings_.size(); ++i)
+        if (readings_[i].lines.known && ((readings_[i].lines.status & MS_DSR_ON) != 0) == dsr) {
+          found = readings_[i];
+          return true;
+        }
+      return false;
+    });
+    return found;
+  }
+  std::optional<Reading> WaitForUnknown(size_t after) {
+    std::unique_lock<std::mutex> locked(lock_);
+    std::optional<Reading> found;
+    came_.wait_for(locked, std::chrono::seconds(3), [&] {
+      for (size_t i = after; i < readings_.size(); ++i)
+        if (!readings_[i].lines.known) {
+          found = readings_[i];
+          return true;
+        }
+      return false;
+    });
+    return found;
+  }
+  size_t Count() {
+    const std::lock_guard<std::mutex> locked(lock_);
+    return readings_.size();
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable came_;
+  std::vector<Reading> readings_;
+};
+
+double MillisecondsBetween(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+class GadgetLinesSession : public GadgetLines {
+ protected:
+  void SetUp() override {
+    GadgetLines::SetUp();
+    CloseHandle(port_);
+    port_ = INVALID_HANDLE_VALUE;
+    line_.SetLinesListener(&heard_);
+    settings_.Nom_port = "COM1";
+  }
+  void TearDown() override {
+    line_.Close();
+    GadgetLines::TearDown();
+  }
+  Heard heard_;
+  LineSettings settings_;
+  LineSession line_;
+};
+
+TEST_F(GadgetLinesSession, OkReadsTheLinesTheWatcherTellsEachChangeAndEndsWithTheClose) {
+  const OpenResult opened = line_.Open(settings_, nullptr, nullptr);
+  ASSERT_TRUE(opened.ok()) << opened.error;
+  EXPECT_TRUE(opened.lines.known);
+  EXPECT_EQ(opened.lines.status, DWORD{MS_DSR_ON | MS_RLSD_ON | MS_CTS_ON});
+
+  for (bool dsr : {false, true}) {
+    const size_t before = heard_.Count();
+    const Clock::time_point changed = Clock::now();
+    if (dsr) {
+      far_ = std::make_unique<GadgetAcm>();
+    } else {
+      far_.reset();
+    }
+    const auto reading = heard_.WaitFor(before, dsr);
+    ASSERT_TRUE(reading) << (dsr ? "DSR back" : "DSR gone") << " not told";
+    std::printf("DSR %s told after %.1f ms\n", dsr ? "present" : "absent", MillisecondsBetween(changed, reading->at));
+    EXPECT_EQ((reading->lines.status & MS_RLSD_ON) != 0, dsr);
+    EXPECT_EQ(line_.Lines().status, reading->lines.status);
+  }
+  EXPECT_EQ(line_.Lines().changes.dsr, 2u);
+
+  // The close ends the watcher: nothing is told of the port after it.
+  const Clock::time_point closing = Clock::now();
+  line_.Close();
+  std::printf("the watcher ended %.1f ms after the close began\n", MillisecondsSince(closing));
+  const size_t after = heard_.Count();
+  far_.reset();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(heard_.Count(), after);
+  EXPECT_FALSE(line_.Lines().known);
+}
+
+// A reception sets its own mask: the watcher puts its lines back beside
+// it, and a change during the read is told during the read.
+TEST_F(GadgetLinesSession, AChangeDuringAReceptionIsToldDuringIt) {
+  const OpenResult opened = line_.Open(settings_, nullptr, nullptr);
+  ASSERT_TRUE(opened.ok());
+  ASSERT_TRUE(opened.lines.known) << opened.lines.error;
+  ASSERT_EQ(opened.lines.status & MS_DSR_ON, DWORD{MS_DSR_ON});
+  const size_t before = heard_.Count();
+  Clock::time_point read_ended;
+  const Received received = line_.Receive([](Replug) {},
+                                          [&](const std::function<void()>& read) {
+                                            std::thread far([&] {
+                                              std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                                              far_.reset();
+                                            });
+                                            read();
+                                            read_ended = Clock::now();
+                                            far.join();
+                                          });
+  const auto reading = heard_.WaitFor(before, false);
+  ASSERT_TRUE(reading);
+  EXPECT_LT(reading->at, read_ended);
+  EXPECT_EQ(received.lines.status & MS_DSR_ON, 0u);
+  DWORD mask = 0;
+  ASSERT_TRUE(GetCommMask(line_.Port_com(), &mask));
+  EXPECT_EQ(mask, EV_RXFLAG | win32::kModemLineEvents);
+}
+
+// Unplugged, the lines are no longer known and the watcher ends; plugged
+// back, the reopen before the next exchange follows the new handle's.
+TEST_F(GadgetLinesSession, AReplugEndsTheWatcherAndTheReopenStartsAnother) {
+  const std::string by_id = "/dev/serial/by-id/usb-TestRS232_Gadget_ACM_TR232G1-if00";
+  mkdir("/dev/serial", 0755);
+  mkdir("/dev/serial/by-id", 0755);
+  const auto relink = [&] {
+    const std::unique_ptr<win32::SerialDeviceInfo> found = WaitForDevice("TR232G1", true);
+    ASSERT_NE(found, nullptr);
+    unlink(by_id.c_str());
+    ASSERT_EQ(symlink(("../../" + found->name).c_str(), by_id.c_str()), 0);
+  };
+  relink();
+  ASSERT_TRUE(win32::MapPort(1, by_id));
+  ASSERT_TRUE(line_.Open(settings_, nullptr, nullptr).ok());
+
+  const size_t before = heard_.Count();
+  far_->Unplug();
+  const auto lost = heard_.WaitForUnknown(before);
+  ASSERT_TRUE(lost) << "the watcher said nothing of the unplug";
+  EXPECT_EQ(lost->lines.error, ERROR_BAD_UNIT);
+
+  far_->Plug();
+  relink();
+  const Sent sent = line_.Send("AT\r", [](Replug) {});
+  EXPECT_EQ(sent.replug, Replug::kReopened);
+  EXPECT_TRUE(sent.lines.known);
+  const size_t reopened = heard_.Count();
+  far_.reset();
+  EXPECT_TRUE(heard_.WaitFor(reopened, false)) << "the new handle's lines are followed";
+  unlink(by_id.c_str());
+}
+
+// The program's end while the lines are followed: the exit handler closes
+// the port under the watcher's wait, which ends, and the process with it.
+TEST_F(GadgetLinesSession, AnExitWhileTheLinesAreFollowedEndsAtOnce) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto* line = new LineSession;  // as the window's, never destroyed at an exit
+    if (!line->Open(settings_, nullptr, nullptr).ok() || !line->Lines().known) _exit(2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::exit(0);
+  }
+  int status = -1;
+  const Clock::time_point started = Clock::now();
+  while (waitpid(child, &status, WNOHANG) == 0 && MillisecondsSince(started) < 5000)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (MillisecondsSince(started) >= 5000) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    FAIL() << "the exit hung";
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace
