@@ -3,7 +3,10 @@
 // the bench (tests/exchange/bench.h) against its far end, or against itself
 // on a loopback plug.
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -192,6 +195,55 @@ INSTANTIATE_TEST_SUITE_P(Rules, FrameText,
                                          TextCase{"NulPastTheLimitIsTheFault", std::string(120, 'a') + '\0',
                                                   FrameCheck::kNul, 121, 0}),
                          [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+
+// --- The modem lines, followed by the session -------------------------------
+
+// What the session's watcher told last, on its own thread.
+class LastHeard final : public LinesListener {
+ public:
+  void LinesChanged(const ModemLines& now) override {
+    const std::lock_guard<std::mutex> locked(lock_);
+    last_ = now;
+    came_.notify_all();
+  }
+  // Whether the inputs came to be as expected within a second.
+  bool Await(DWORD expected) {
+    std::unique_lock<std::mutex> locked(lock_);
+    return came_.wait_for(locked, std::chrono::seconds(1), [&] {
+      return last_.known && (last_.status & (MS_CTS_ON | MS_DSR_ON | MS_RLSD_ON)) == expected;
+    });
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable came_;
+  ModemLines last_;
+};
+
+// Each toggle of the far end's DTR and RTS (a loopback plug: the port's
+// own; RTS comes back as CTS, DTR as DSR and DCD) is told by the session's
+// watcher, which waits for it in the driver.
+TEST(SessionLines, EachToggleOfTheFarEndsOutputsIsTold) {
+  REQUIRE_BENCH(kModemLines);
+  LastHeard heard;
+  LineSession session;
+  session.SetLinesListener(&heard);
+  Open(session, Line{CBR_9600, 8, NOPARITY, ONESTOPBIT});
+  ASSERT_TRUE(session.Lines().known) << session.Lines().error;
+  struct Toggle {
+    bool dtr, rts;
+    DWORD inputs;
+  };
+  const DWORD all = MS_CTS_ON | MS_DSR_ON | MS_RLSD_ON;
+  for (const Toggle& toggle : {Toggle{true, false, MS_DSR_ON | MS_RLSD_ON}, Toggle{true, true, all},
+                               Toggle{false, true, MS_CTS_ON}, Toggle{true, true, all}}) {
+    const Clock::time_point toggled = Clock::now();
+    TheBench().FarOutputs(toggle.dtr, toggle.rts);
+    EXPECT_TRUE(heard.Await(toggle.inputs)) << "DTR " << toggle.dtr << " RTS " << toggle.rts;
+    std::printf("DTR %d RTS %d told after %d ms\n", toggle.dtr, toggle.rts, MsSince(toggled));
+  }
+  session.Close();
+}
 
 }  // namespace
 }  // namespace exchange_bench
