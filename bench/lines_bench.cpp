@@ -60,7 +60,9 @@ class TooltipWatch : public QObject {
   }
 };
 
-long long Now() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
+long long Now() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
 
 ModemLines Reading(int i) {
   ModemLines lines;

@@ -39,6 +39,8 @@ ModemLines LineSession::ReadLines() {
 }
 
 ModemLines LineSession::StartLines() {
+  // Whatever the watcher before told is of a handle gone now.
+  ++watches_;
   const ModemLines first = ReadLines();
   if (first.known)
     watch_ = std::make_unique<LineWatch>(Port_com_, first, counted_before_, [this](const ModemLines& now) {

@@ -21,6 +21,7 @@
 // for them.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -112,6 +113,10 @@ class LineSession {
   void SetLinesListener(LinesListener* listener) { listener_ = listener; }
   // The lines as last read (not known while no port is held).
   ModemLines Lines() const;
+  // Which watcher follows the lines now: a new number for each handle that
+  // "OK" or a reopen gives, any thread may ask. A listener told by an
+  // earlier one hears from a port that has since gone.
+  unsigned Watches() const { return watches_; }
 
   bool Held() const { return Port_com_ != nullptr; }
   // The handle held (nullptr: none); messages name the device it is on.
@@ -139,4 +144,5 @@ class LineSession {
   mutable std::mutex lines_lock_;          // lines_ is the watcher's to change too
   ModemLines lines_;
   std::unique_ptr<LineWatch> watch_;  // after Port_com_'s close alone
+  std::atomic<unsigned> watches_{0};
 };

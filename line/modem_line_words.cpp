@@ -1,6 +1,7 @@
 #include "line/modem_line_words.h"
 
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -45,10 +46,16 @@ std::string LineChangeWords(const win32::ModemLine& line, bool present, unsigned
 
 std::string SilenceExplained(const ModemLines& lines) {
   if (!lines.known) return {};
-  for (const win32::ModemLine& line : win32::kModemLines)
-    if (line.status_bit != MS_RING_ON && lines.Present(line)) return {};
-  return "DSR, DCD et CTS sont absents : rien ne semble branché au port, ou le câble ne porte pas les lignes "
-         "de contrôle.";
+  std::vector<const char*> absent;
+  for (const win32::ModemLine& line : win32::kModemLines) {
+    if (!line.shows_a_far_end) continue;
+    if (lines.Present(line)) return {};
+    absent.push_back(line.name);
+  }
+  std::string names;
+  for (size_t i = 0; i < absent.size(); ++i)
+    names += (i == 0 ? "" : i + 1 == absent.size() ? " et " : ", ") + std::string(absent[i]);
+  return names + " sont absents : rien ne semble branché au port, ou le câble ne porte pas les lignes de contrôle.";
 }
 
 void LineChangeSpeech::Start(const ModemLines& lines) {

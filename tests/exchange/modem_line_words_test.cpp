@@ -54,7 +54,7 @@ TEST(ModemLineWords, TheHintSaysWhatEachStateMeansAndItsChanges) {
 
 TEST(ModemLineWords, ASilenceIsExplainedOnlyWhenDsrDcdAndCtsAreAllAbsent) {
   const std::string explained =
-      "DSR, DCD et CTS sont absents : rien ne semble branché au port, ou le câble ne porte pas les lignes de "
+      "DSR, CTS et DCD sont absents : rien ne semble branché au port, ou le câble ne porte pas les lignes de "
       "contrôle.";
   EXPECT_EQ(SilenceExplained(Lines(0)), explained);
   EXPECT_EQ(SilenceExplained(Lines(MS_RING_ON)), explained);

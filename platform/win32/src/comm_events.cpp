@@ -128,10 +128,15 @@ BOOL WINAPI WaitCommEvent(HANDLE hFile, LPDWORD lpEvtMask, OVERLAPPED* lpOverlap
     const int waited = ioctl(port->fd, TIOCMIWAIT, lines);
     const int error = errno;
     held.lock();
-    // A driver without counters says nothing of which line changed: every
-    // line followed may have.
-    if (waited == 0 && !events.seen_counted && events.mask_changes == mask_changes && !events.closing) {
-      *lpEvtMask = mask;
+    if (waited == 0 && events.mask_changes == mask_changes && !events.closing) {
+      serial_icounter_struct after{};
+      const DWORD seen = events.seen_counted && win32::ReadCounters(port->fd, after)
+                             ? win32::EventsBetween(events.seen, after, mask)
+                             : 0;
+      // A driver that counts nothing, or not these lines, says nothing of
+      // which line changed: every line followed may have.
+      *lpEvtMask = seen != 0 ? seen : mask;
+      if (seen != 0) events.seen = after;
       result = TRUE;
       break;
     }
