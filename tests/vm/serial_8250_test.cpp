@@ -32,6 +32,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -406,6 +407,32 @@ TEST_F(Loop, ANewMaskEndsTheWaitWithNoEvent) {
   wait.thread.join();
   EXPECT_TRUE(wait.result) << wait.error;
   EXPECT_EQ(wait.events, 0u);
+}
+
+// The line session's watcher waits again at once when a new mask ends its
+// wait: each new mask ends the wait it found, and returns, however soon
+// the next one begins.
+TEST_F(Loop, EachNewMaskEndsTheWaitItFoundNotTheNext) {
+  ASSERT_TRUE(SetCommMask(port_, EV_DSR));
+  std::atomic<bool> stop{false};
+  std::atomic<int> ended{0};
+  std::thread waiter([&] {
+    while (!stop) {
+      DWORD events = 0;
+      if (!WaitCommEvent(port_, &events, nullptr)) break;
+      ++ended;
+    }
+  });
+  for (int i = 0; i < 20; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const Clock::time_point asked = Clock::now();
+    ASSERT_TRUE(SetCommMask(port_, EV_DSR));
+    EXPECT_LT(SecondsSince(asked), 1.0) << i;
+  }
+  stop = true;
+  ASSERT_TRUE(CloseHandle(Release()));
+  waiter.join();
+  EXPECT_GE(ended.load(), 20);
 }
 
 TEST_F(Loop, CloseHandleEndsTheWaitBeforeTheHandleGoes) {

@@ -948,9 +948,13 @@ TEST_F(GadgetLinesSession, AReplugEndsTheWatcherAndTheReopenStartsAnother) {
 
   far_->Plug();
   relink();
+  // The gadget's end opened afresh, as its reader is after a replug.
+  far_ = std::make_unique<GadgetAcm>();
+  ASSERT_TRUE(far_->Ready());
   const Sent sent = line_.Send("AT\r", [](Replug) {});
   EXPECT_EQ(sent.replug, Replug::kReopened);
   EXPECT_TRUE(sent.lines.known);
+  EXPECT_EQ(far_->FarReceive(3, 2000), "AT\r") << "nothing is left for the next test";
   const size_t reopened = heard_.Count();
   far_.reset();
   EXPECT_TRUE(heard_.WaitFor(reopened, false)) << "the new handle's lines are followed";

@@ -55,8 +55,10 @@ void EndCommWait(CommEvents& events, std::unique_lock<std::mutex>& held, bool cl
   else ++events.mask_changes;
   // The waiter may be between its last look at the flags and the wait
   // itself, where a signal is lost: it is sent again until the waiter has
-  // left.
-  while (events.waiter && !pthread_equal(*events.waiter, pthread_self())) {
+  // left. Only that wait: the same thread may be waiting again by the time
+  // this one looks, on the mask just set.
+  const unsigned wait = events.waits;
+  while (events.waiter && events.waits == wait && !pthread_equal(*events.waiter, pthread_self())) {
     pthread_kill(*events.waiter, WakeSignal());
     events.left.wait_for(held, std::chrono::milliseconds(1));
   }
@@ -97,6 +99,7 @@ BOOL WINAPI WaitCommEvent(HANDLE hFile, LPDWORD lpEvtMask, OVERLAPPED* lpOverlap
   if (events.closing) return win32::FailWithCode(ERROR_OPERATION_ABORTED);
   win32::InstallWakeHandler();
   events.waiter = pthread_self();
+  ++events.waits;
   const unsigned mask_changes = events.mask_changes;
   const int lines = win32::KernelLines(mask);
 

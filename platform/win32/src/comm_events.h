@@ -21,6 +21,7 @@ struct CommEvents {
   bool seen_counted = false;        // seen holds the driver's counters
   serial_icounter_struct seen{};    // as they were at the mask or the last event
   std::optional<pthread_t> waiter;  // the thread in WaitCommEvent
+  unsigned waits = 0;               // the waits begun, the one in progress last
   unsigned mask_changes = 0;        // a change ends the wait with no event
   bool closing = false;             // CloseHandle ends the wait with a failure
 };
