@@ -1,6 +1,7 @@
 #include "serial/port_words.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "serial/device_words.h"
 #include "serial/outside_text.h"
@@ -88,9 +89,40 @@ std::string DeviceLine(const DevicePresent& device) {
   return line;
 }
 
+std::vector<unsigned> PortsLeadingToADevice(unsigned except) {
+  std::vector<unsigned> numbers;
+  for (unsigned n = kFirstPort; n <= kLastPort; ++n) numbers.push_back(n);
+  for (unsigned n : win32::MappedPorts()) {
+    if (n > kLastPort) numbers.push_back(n);
+  }
+  std::vector<unsigned> leading;
+  for (unsigned n : numbers) {
+    const win32::PortMapEntryInfo entry = win32::DescribePortMapEntry(n);
+    if (n == except || entry.device.empty()) continue;
+    // One we may not open yet is still a device there; the console is not
+    // one to choose.
+    if (win32::CheckSerialDevice(entry.device) || GetLastError() == ERROR_ACCESS_DENIED) leading.push_back(n);
+  }
+  return leading;
+}
+
 std::string DevicesPresentText(const std::string& port, const std::vector<DevicePresent>& devices) {
-  if (devices.empty())
-    return "Aucun port série n'est présent sur cette machine : branchez l'adaptateur USB ou le câble série.";
+  if (devices.empty()) {
+    // A pseudo-terminal or a device mapped by hand is not in the list of
+    // devices present, and yet is there.
+    const std::optional<unsigned> number = win32::PortNumber(port.c_str());
+    const std::vector<unsigned> leading = PortsLeadingToADevice(number ? *number : 0);
+    if (leading.empty())
+      return "Aucun port série n'est présent sur cette machine : branchez l'adaptateur USB ou le câble série.";
+    std::vector<std::string> names;
+    for (unsigned n : leading) names.push_back(win32::PortName(n));
+    const std::string last = names.back();
+    names.pop_back();
+    return "Aucun autre port série n'est présent sur cette machine ; " +
+           (names.empty()
+                ? last + " mène à un périphérique : choisissez-le."
+                : Joined(names) + " et " + last + " mènent chacun à un périphérique : choisissez l'un d'eux.");
+  }
   std::string text = devices.size() == 1 ? "Port série présent :\n" : "Ports série présents :\n";
   for (size_t i = 0; i < devices.size() && i < kDevicesShown; ++i) text += "    " + DeviceLine(devices[i]) + "\n";
   if (devices.size() > kDevicesShown)

@@ -136,6 +136,7 @@ PortsResolved ResolvePorts(const std::function<void()>& while_waiting) {
   resolved.present = SerialDevicesPresent();
   resolved.kept_off = records.kept_off;
   resolved.records_error = read_error;
+  resolved.set_aside = turn.SetAside();
   // No turn, no change, and that is said; with no home at all there is no
   // map to keep either.
   if (!turn.Held() && turn.Error() != ERROR_FILE_NOT_FOUND) resolved.records_error = turn.Error();

@@ -35,6 +35,8 @@ struct PortsResolved {
   // were): no port was given then, as a link without its record would
   // count as made by hand.
   DWORD records_error = ERROR_SUCCESS;
+  // What another account had put in our folders, set aside by this turn.
+  std::vector<win32::SetAsideEntry> set_aside;
 
   const PortGiven* GivenAt(unsigned port) const;
   bool KeptOff(const win32::SerialDeviceInfo& info) const;

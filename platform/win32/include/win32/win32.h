@@ -401,7 +401,9 @@ struct PortHolderInfo {
 //   followed), by pid order, from what an unprivileged user may see: the
 //   lock file, /proc/locks (flock and POSIX locks, matched by the device
 //   node's inode) and the descriptors of the processes we may inspect. Those
-//   of another user show only through a lock; none may show at all.
+//   of another user show only through a lock; none may show at all. For a
+//   pseudo-terminal, the process that holds its master (the cable's far
+//   end: socat, a terminal) is not one of them.
 std::vector<PortHolderInfo> FindPortHolders(const std::string& device);
 
 // IsModemManagerService
@@ -508,6 +510,19 @@ std::vector<unsigned> MappedPorts();
 //   called every 10 ms; after 5 s, or without a home, it is not held:
 //   Error() is ERROR_SHARING_VIOLATION, ERROR_FILE_NOT_FOUND,
 //   ERROR_ACCESS_DENIED, ...
+//   What another account put in <config>/<program>, its map's folder and
+//   the others of ours there (found so once a folder was open to others)
+//   is never followed or waited on: before the lock is taken, each such
+//   entry is moved to <config>/<program>/set-aside, and SetAside() says
+//   what was (a link COMn of another account's is no entry of the map
+//   meanwhile, nor its ports.lock our lock). Only the first turn of a
+//   process takes that step.
+struct SetAsideEntry {
+  std::string path;      // where it was
+  std::string moved_to;  // where it is now; empty when it could not be moved
+  std::string owner;     // its account, by name where the user database has one
+};
+
 class PortMapTurn {
  public:
   explicit PortMapTurn(const std::function<void()>& while_waiting = {});
@@ -516,10 +531,12 @@ class PortMapTurn {
   PortMapTurn& operator=(const PortMapTurn&) = delete;
   bool Held() const { return held_; }
   DWORD Error() const { return error_; }
+  const std::vector<SetAsideEntry>& SetAside() const { return set_aside_; }
 
  private:
   bool held_ = false;
   DWORD error_ = ERROR_SUCCESS;
+  std::vector<SetAsideEntry> set_aside_;
 };
 
 // The turn's lock file; empty without a home.
