@@ -25,6 +25,10 @@ struct PortGiven {
   unsigned port = 0;
   std::string target;   // the link's text: by-id, by-path or kernel name
   std::string adapter;  // what the adapter was (DeviceWhat), said while it is unplugged
+  // The socket it was in when given (its by-path name; empty without one,
+  // or in records older than it): where the port goes once a twin with
+  // the same serial number comes and takes the by-id name.
+  std::string socket;
 };
 
 struct PortsResolved {
@@ -44,7 +48,10 @@ struct PortsResolved {
 };
 
 // Gives each adapter present that no COM1-COM4 leads to the lowest free
-// port (FreePort), then says where things stand. A link that cannot be
+// port (FreePort), then says where things stand. A port given by the by-id
+// name of an adapter whose serial number a twin present now shares is
+// moved first to the socket it was given in: udev gives that name to the
+// twin plugged last. A link that cannot be
 // written leaves that port to the next resolution. One resolution at a
 // time, under our runs' turn; while_waiting is called while another run
 // of ours holds it.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/devices.h"
 #include "win32/win32.h"
 
 // "Impossible d'écrire <file> [reason] : …", a whole sentence.
