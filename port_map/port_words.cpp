@@ -115,7 +115,17 @@ std::string DevicesPresentText(const std::string& port, const std::vector<Device
     if (leading.empty())
       return "Aucun port série n'est présent sur cette machine : branchez l'adaptateur USB ou le câble série.";
     std::vector<std::string> names;
-    for (unsigned n : leading) names.push_back(win32::PortName(n));
+    for (unsigned n : leading) {
+      if (n <= kLastPort) names.push_back(win32::PortName(n));
+    }
+    if (names.empty()) {
+      // Only beyond the window's ports, which it cannot choose.
+      const std::string further = win32::PortName(leading.front());
+      return "Aucun autre port série n'est présent sur cette machine ; " + further +
+             " mène à un périphérique, mais la fenêtre n'offre que " + win32::PortName(kFirstPort) + " à " +
+             win32::PortName(kLastPort) + ". Pour que " + port + " y mène : testrs232-ports " + port + " " +
+             OutsideText(win32::DescribePortMapEntry(leading.front()).device);
+    }
     const std::string last = names.back();
     names.pop_back();
     return "Aucun autre port série n'est présent sur cette machine ; " +
