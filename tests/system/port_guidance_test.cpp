@@ -222,12 +222,15 @@ TEST_F(DevicesPresentTest, NoneIsSaidOnlyWhenNoPortOfTheMapLeadsToADevice) {
   const std::string none = "/dev/testrs232-no-such-device";
   for (const Case& c : {
            Case{{}, "Aucun port série n'est présent sur cette machine : branchez l'adaptateur USB ou le câble série."},
-           Case{{2}, "Aucun autre port série n'est présent sur cette machine ; COM2 mène à un périphérique : "
-                     "choisissez-le."},
-           Case{{2, 3, 4}, "Aucun autre port série n'est présent sur cette machine ; COM2, COM3 et COM4 mènent "
-                           "chacun à un périphérique : choisissez l'un d'eux."},
-           Case{{9}, "Aucun autre port série n'est présent sur cette machine ; COM9 mène à un périphérique, mais la "
-                     "fenêtre n'offre que COM1 à COM4. Pour que COM1 y mène : testrs232-ports COM1 /dev/pts/"},
+           Case{{2},
+                "Aucun autre port série n'est présent sur cette machine ; COM2 mène à un périphérique : "
+                "choisissez-le."},
+           Case{{2, 3, 4},
+                "Aucun autre port série n'est présent sur cette machine ; COM2, COM3 et COM4 mènent "
+                "chacun à un périphérique : choisissez l'un d'eux."},
+           Case{{9},
+                "Aucun autre port série n'est présent sur cette machine ; COM9 mène à un périphérique, mais la "
+                "fenêtre n'offre que COM1 à COM4. Pour que COM1 y mène : testrs232-ports COM1 /dev/pts/"},
        }) {
     for (unsigned n : {1, 2, 3, 4}) ports.Map(n, none);
     std::vector<std::unique_ptr<PtyPort>> cables;

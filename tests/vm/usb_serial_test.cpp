@@ -710,8 +710,9 @@ class Clone : public Adapter {
   Clone(const char* id, const char* chardev, int socket) : id_(id), chardev_(chardev), socket_(socket) {}
   void Unplug() override { host::Tell(std::string("unplug ") + id_); }
   void Plug() override {
-    const std::string device = std::string("device_add usb-serial,id=") + id_ + ",bus=xhci.0,port=" +
-                               std::to_string(socket_) + ",chardev=" + chardev_ + ",serial=" + kSerial;
+    const std::string device = std::string("device_add usb-serial,id=") + id_ +
+                               ",bus=xhci.0,port=" + std::to_string(socket_) + ",chardev=" + chardev_ +
+                               ",serial=" + kSerial;
     std::string refusal;
     for (int attempt = 0; attempt < 5; ++attempt) {
       refusal = host::Monitor(device);
