@@ -247,6 +247,8 @@ void ShowHelp(std::ostream& out) {
          "Pour un adaptateur USB, faites de COMn un lien vers lui, de préférence sous son nom\n"
          "/dev/serial/by-id/…, qui ne change pas d'une prise USB à l'autre :\n"
          "    testrs232-ports COM1 /dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A12345-if00-port0\n"
+         "Ce nom n'est qu'à lui s'il a un numéro de série qu'aucun autre adaptateur branché ne partage ;\n"
+         "sinon, prenez celui de sa prise, /dev/serial/by-path/… (la commande le signale).\n"
          "PÉRIPHÉRIQUE doit être un port série (les mêmes contrôles que le bouton « OK » de la fenêtre) ;\n"
          "un nom sans « / » est pris dans /dev (ttyUSB0 : /dev/ttyUSB0).\n"
          "Les liens sont rangés dans $XDG_CONFIG_HOME/testrs232/ports (~/.config/testrs232/ports par\n"
