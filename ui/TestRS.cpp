@@ -10,7 +10,7 @@ TTestRS232::TTestRS232(TComponent* Owner) : TForm(Owner) {}
 TTestRS232::~TTestRS232() = default;
 
 void TTestRS232::Loaded() {
-  ResolvePortList(*Conf_com);
+  ResolvePortList(*Conf_com, State.wait);
   Chaine_recue->SetHint(AnsiString::FromUtf8Lossy(NoFrameYetHint()));
 }
 

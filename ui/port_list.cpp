@@ -6,9 +6,9 @@
 #include "serial/ports_given.h"
 #include "serial/records_words.h"
 
-void ResolvePortList(TComboBox& list) {
-  // The window stays served while another run of ours resolves.
-  const PortsResolved resolved = ResolvePorts([] { Application->ProcessMessages(); });
+void ResolvePortList(TComboBox& list, ServedWait& wait) {
+  const PortsResolved resolved = ResolvePorts(wait);
+  if (wait.GivenUp()) return;
   if (resolved.records_error != ERROR_SUCCESS)
     Application->ShowMessage(AnsiString::FromUtf8Lossy(RecordsRefusedText(resolved.records_error)));
   for (int i = 0; i < list.Items().Count(); ++i) {
