@@ -1,7 +1,7 @@
 // The window's list of ports, told what is behind each one.
 #pragma once
 
-#include "serial/served_wait.h"
+#include "port_map/served_wait.h"
 #include "vcl/vcl.h"
 
 // Resolves the ports (an adapter plugged in may take a free one) and puts

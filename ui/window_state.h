@@ -5,8 +5,8 @@
 // on.
 #pragma once
 
-#include "serial/line_session.h"
-#include "serial/line_settings.h"
+#include "line/line_session.h"
+#include "line/line_settings.h"
 #include "ui/window_wait.h"
 
 struct WindowState {

@@ -1,10 +1,10 @@
-// The window's side of every wait of the line (serial/served_wait.h): the
+// The window's side of every wait of the line (port_map/served_wait.h): the
 // busy cursor, the window painting and answering the screen reader while
 // the operator's input waits, and given up once the window has closed, by
 // the operator or a request to end. The form's line session is given one.
 #pragma once
 
-#include "serial/served_wait.h"
+#include "port_map/served_wait.h"
 
 class WindowWait final : public ServedWait {
  public:
