@@ -56,7 +56,7 @@ struct Received {
 };
 
 struct Sent {
-  bool held = false;  // a port was held, so the write was tried
+  bool held = false;            // a port was held, so the write was tried
   DWORD length = 0;             // the frame's bytes, CR included
   DWORD written = 0;            // what left; less than length when cut short
   DWORD error = ERROR_SUCCESS;  // why the write failed; ERROR_SUCCESS when it did not

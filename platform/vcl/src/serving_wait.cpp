@@ -43,5 +43,9 @@ void TApplication::Queue(std::function<void()> call) {
   if (application == nullptr) return;
   // What a thread tells is for the window: it goes with it.
   QMetaObject::invokeMethod(
-      application, [this, call = std::move(call)] { if (main_form_ != nullptr) call(); }, Qt::QueuedConnection);
+      application,
+      [this, call = std::move(call)] {
+        if (main_form_ != nullptr) call();
+      },
+      Qt::QueuedConnection);
 }

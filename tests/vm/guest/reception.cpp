@@ -25,7 +25,6 @@ class FarEndDuringRead final : public ServedWait {
 };
 }  // namespace
 
-
 Reception ReceiveWhile(const char* port_name, const std::function<void()>& far_end) {
   Reception reception;
   FarEndDuringRead far(far_end);
