@@ -119,6 +119,23 @@ TEST(Session, NothingWithinFiveSecondsIsNoDataAndTheSendThatFollowsKeepsItsBound
   EXPECT_EQ(timeouts.WriteTotalTimeoutMultiplier, 0u);
 }
 
+// --- "OK" once the caller has given up (its window closed): nothing opened -
+
+TEST(Session, OnceTheCallerHasGivenUpOkOpensNothing) {
+  class GivenUpCaller final : public ServedWait {
+   public:
+    void During(const std::function<void()>& call) override { call(); }
+    bool Serve() override { return false; }
+    bool GivenUp() const override { return true; }
+    void Tell(std::function<void()> what) override { what(); }
+  } caller;
+  LineSession session(caller);
+  const OpenResult opened =
+      session.Open(SettingsFor(Line{CBR_9600, 8, NOPARITY, ONESTOPBIT}), FlowControlAt(kFlowNone));
+  EXPECT_EQ(opened.step, OpenResult::kGivenUp);
+  EXPECT_FALSE(session.Held());
+}
+
 // --- "OK": what each flow choice writes, and what a second "OK" lets go ----
 
 TEST(Session, EachFlowChoiceWritesItsBlockAndASecondOpenReleasesTheFirst) {
