@@ -83,8 +83,9 @@ class Ending(Session):
     def test_a_close_during_the_wait_for_modem_manager_ends_at_once_and_opens_nothing(self):
         if os.geteuid() != 0:
             self.skipTest("the service's stand-in is root's: needs root")
-        # Early in the wait and well inside it: the stand-in lets go just
-        # after the close, which an open that went on would take.
+        # Early in the wait and well inside it: the stand-in lets go once
+        # the window has gone (the close was taken), which an open that went
+        # on would take.
         for after in (0.3, 1.0):
             with self.subTest(after=after):
                 # A terminal that the stand-in alone holds: the cable's socat
@@ -107,6 +108,8 @@ class Ending(Session):
                     self.shot("waiting")
                     closed = time.monotonic()
                     window.close()
+                    wait_until(lambda: window.window not in window.operator.windows_of(window.pid), 3,
+                               "the window to go at once")
                 finally:
                     holder.release()
                 self.assertEqual(window.process.wait(10), 0)
