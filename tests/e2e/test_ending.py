@@ -83,10 +83,13 @@ class Ending(Session):
     def test_a_close_during_the_wait_for_modem_manager_ends_at_once_and_opens_nothing(self):
         if os.geteuid() != 0:
             self.skipTest("the service's stand-in is root's: needs root")
-        # Early in the wait and well inside it: the stand-in lets go once
-        # the window has gone (the close was taken), which an open that went
-        # on would take.
-        for after in (0.3, 1.0):
+        # Well inside the wait, and early: perhaps before it begins, while
+        # the program still looks at who holds the port (slow on a loaded
+        # machine: it goes through every process's descriptors), so that
+        # bound is wider; neither is near the wait's 20 s. The stand-in lets
+        # go once the window has gone (the close was taken), which an open
+        # that went on would take.
+        for after, bound in ((1.0, 3), (0.3, 10)):
             with self.subTest(after=after):
                 # A terminal that the stand-in alone holds: the cable's socat
                 # would hold its end too, and a port held by another program
@@ -108,12 +111,12 @@ class Ending(Session):
                     self.shot("waiting")
                     closed = time.monotonic()
                     window.close()
-                    wait_until(lambda: window.window not in window.operator.windows_of(window.pid), 3,
+                    wait_until(lambda: window.window not in window.operator.windows_of(window.pid), bound,
                                "the window to go at once")
                 finally:
                     holder.release()
                 self.assertEqual(window.process.wait(10), 0)
-                self.assertLess(time.monotonic() - closed, 3, "the window waited on")
+                self.assertLess(time.monotonic() - closed, bound, "the window waited on")
                 self.assertEqual(window.message_boxes(), [], "a message after the window closed")
                 near = os.open(device, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
                 self.addCleanup(os.close, near)
