@@ -18,11 +18,13 @@ void LineSession::Close() {
   Port_com_ = nullptr;
 }
 
-OpenResult LineSession::Open(const LineSettings& settings, const FlowControl* flow, PortWait* wait) {
+OpenResult LineSession::Open(const LineSettings& settings, const FlowControl* flow) {
   Close();
+  if (caller_.GivenUp()) return {OpenResult::kGivenUp};
   const char* port_name = settings.Nom_port.c_str();
-  HANDLE port = OpenPortAfterModemManager(port_name, wait);
-  if (port == INVALID_HANDLE_VALUE) return {OpenResult::kOpenRefused, GetLastError()};
+  HANDLE port = OpenPortAfterModemManager(port_name, caller_);
+  if (port == INVALID_HANDLE_VALUE)
+    return {caller_.GivenUp() ? OpenResult::kGivenUp : OpenResult::kOpenRefused, GetLastError()};
 
   FillLineBlock(Dcb_ligne_, port_name, settings.Vitesse_ligne, settings.Parite_ligne, settings.Bits_ligne,
                 settings.Stops_ligne);
@@ -38,7 +40,7 @@ OpenResult LineSession::Open(const LineSettings& settings, const FlowControl* fl
   return {};
 }
 
-Replug LineSession::ReopenIfReplugged() {
+Replug LineSession::SettleReplug() {
   if (Port_com_ == nullptr || !DeviceGone(Port_com_)) return Replug::kNone;
   HANDLE fresh = ReopenSameAdapter(opened_);
   // The dead handle stays, so that the exchange fails on it with its usual
@@ -49,11 +51,8 @@ Replug LineSession::ReopenIfReplugged() {
   return Replug::kReopened;
 }
 
-Received LineSession::Receive(const std::function<void(Replug)>& before, const LineWait& wait) {
+Received LineSession::Receive() {
   Received received;
-  received.replug = ReopenIfReplugged();
-  before(received.replug);
-
   SetCommMask(Port_com_, EV_RXFLAG);
   COMMTIMEOUTS timeouts = {};
   timeouts.ReadIntervalTimeout = kByteGapMs;
@@ -72,24 +71,18 @@ Received LineSession::Receive(const std::function<void(Replug)>& before, const L
     // calling thread's.
     if (!read) received.error = GetLastError();
   };
-  if (wait) {
-    wait(call);
-  } else {
-    call();
-  }
+  caller_.During(call);
   received.device_lost = !read && Port_com_ != nullptr;
   if (!received.device_lost) received.line_errors = LineErrorsSince(Port_com_);
   Trame_recue_[received.count] = 0;
   return received;
 }
 
-Sent LineSession::Send(const std::string& frame, const std::function<void(Replug)>& before) {
+Sent LineSession::Send(const std::string& frame) {
   Sent sent;
   sent.length = static_cast<DWORD>(frame.size());
   if (Port_com_ == nullptr) return sent;  // no port held: nothing to send on
   sent.held = true;
-  sent.replug = ReopenIfReplugged();
-  before(sent.replug);
 
   COMMTIMEOUTS timeouts = {};
   GetCommTimeouts(Port_com_, &timeouts);

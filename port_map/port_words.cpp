@@ -164,7 +164,8 @@ std::string ModemManagerRemedyText() {
 
 std::string HoldersText(const std::vector<win32::PortHolderInfo>& holders) {
   if (holders.empty() && win32::ModemManagerServiceRunning())
-    return "Aucun programme visible ne le tient ; ModemManager, qui tourne sur cette machine, le tient peut-être. " +
+    return "Aucun programme visible ne le tient : c'est soit le programme d'un autre compte, soit ModemManager, "
+           "qui tourne sur cette machine ; depuis ce compte, on ne peut pas savoir lequel. " +
            ModemManagerRemedyText();
   if (holders.empty()) return "Aucun programme visible ne le tient : c'est sans doute celui d'un autre utilisateur.";
   // The first few by pid; the ModemManager service among them, as its

@@ -156,10 +156,10 @@ std::string LastingName(const win32::SerialDeviceInfo& info, const std::vector<D
   return info.device;
 }
 
-PortsResolved ResolvePorts(const std::function<void()>& while_waiting) {
+PortsResolved ResolvePorts(ServedWait& wait) {
   // One resolution at a time, whole: two runs would read the same free
   // ports and the same records, and one's records would be lost.
-  const win32::PortMapTurn turn(while_waiting);
+  const win32::PortMapTurn turn([&wait] { return wait.Serve(); });
   DWORD read_error = ERROR_SUCCESS;
   Records records = ReadRecords(read_error);
   const size_t recorded = records.given.size();

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "port_map/ports_found.h"
+#include "port_map/served_wait.h"
 #include "devices/devices.h"
 #include "win32/win32.h"
 
@@ -53,9 +54,9 @@ struct PortsResolved {
 // moved first to the socket it was given in: udev gives that name to the
 // twin plugged last. A link that cannot be
 // written leaves that port to the next resolution. One resolution at a
-// time, under our runs' turn; while_waiting is called while another run
-// of ours holds it.
-PortsResolved ResolvePorts(const std::function<void()>& while_waiting = {});
+// time, under our runs' turn; wait is served while another run of ours
+// holds it, and once it is given up the turn is not taken.
+PortsResolved ResolvePorts(ServedWait& wait = Unserved());
 
 // The name a link to the device is best written with: its by-id name when
 // it can only ever be this adapter's (OwnsItsById), else its by-path name, else

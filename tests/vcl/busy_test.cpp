@@ -94,4 +94,25 @@ TEST_F(Busy, TheOperatorsClickDuringTheWaitIsTakenOnceItIsOver) {
   EXPECT_EQ(form->press_clicks, 2) << "the click was lost between two turns";
 }
 
+// What another thread queues (a thread of the line with news for the
+// window) runs on the window's thread, during a wait too, and goes with the
+// main window.
+TEST_F(Busy, WhatAThreadQueuesRunsOnTheWindowsThreadDuringAWaitAndGoesWithTheWindow) {
+  TTestForm* main = nullptr;
+  Application->CreateForm(&main);
+  ASSERT_EQ(Application->MainForm(), main);
+  std::thread::id ran_on;
+  Application->WaitFor([&] {
+    Application->Queue([&] { ran_on = std::this_thread::get_id(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  });
+  EXPECT_EQ(ran_on, std::this_thread::get_id()) << "not run on the window's thread while it waited";
+
+  bool after_the_window = false;
+  std::thread([&] { Application->Queue([&] { after_the_window = true; }); }).join();
+  delete main;
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(after_the_window);
+}
+
 }  // namespace

@@ -127,14 +127,24 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
   return win32::AdoptPort(std::move(port));
 }
 
+namespace win32 {
+
+void GiveBack(SerialPort& port) {
+  if (port.given_back) return;
+  port.given_back = true;
+  if (port.low_latency) GiveBackLowLatency(port.fd);
+  GiveBackExclusiveUse(port.fd, port.lock_file);
+  // A UART's close waits for its output to drain (30 s by default) and the
+  // peer may hold it with XOFF for ever: what a bounded write left is gone.
+  tcflush(port.fd, TCOFLUSH);
+}
+
+}  // namespace win32
+
 BOOL WINAPI CloseHandle(HANDLE hObject) {
   std::unique_ptr<win32::SerialPort> port = win32::ReleasePort(hObject);
   if (!port) return FALSE;
-  if (port->low_latency) win32::GiveBackLowLatency(port->fd);
-  win32::GiveBackExclusiveUse(port->fd, port->lock_file);
-  // A UART's close waits for its output to drain (30 s by default) and the
-  // peer may hold it with XOFF for ever: what a bounded write left is gone.
-  tcflush(port->fd, TCOFLUSH);
+  win32::GiveBack(*port);
   // The descriptor is gone even when close reports an error.
   close(port->fd);
   return TRUE;

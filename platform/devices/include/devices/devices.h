@@ -11,6 +11,7 @@
 //   FindPortHolders       who holds a device, as far as we may see
 //   IsModemManagerService whether a holder is the system's ModemManager
 //   ModemManagerServiceRunning  whether that service runs at all
+//   DeviceAgeMs           how long ago a device appeared, for the service's probe
 //   CheckSerialDevice     whether CreateFileA would take a device as a port
 //   DescribePortMapEntry  where COMn leads, and by what
 //   MapPort, UnmapPort    write or remove our own link COMn in the port map
@@ -113,6 +114,14 @@ bool IsModemManagerService(const PortHolderInfo& holder);
 //   O_EXCL and TIOCEXCL.
 bool ModemManagerServiceRunning();
 
+// DeviceAgeMs
+//   How long ago device (a path; links are followed) appeared, in ms, from
+//   its node's modification time: the kernel makes the node as the device
+//   comes, and a terminal's writes move the time on, now and then (which
+//   makes it younger, never older). 0 when it cannot be told, as for a
+//   device just come.
+DWORD DeviceAgeMs(const std::string& device);
+
 // CheckSerialDevice
 //   Whether CreateFileA would take device (a path; links are followed) as
 //   a serial port, by the checks it makes before opening, without opening
@@ -200,10 +209,11 @@ std::vector<unsigned> MappedPorts();
 //   folder is tightened to 0700 too: no other account can take it. Taken
 //   again in a process that holds it, it is held at once. Once taken, the
 //   links that a run of ours killed half-way left under a temporary name
-//   are removed. While another of our runs holds it, while_waiting is
-//   called every 10 ms; after 5 s, or without a home, it is not held:
-//   Error() is ERROR_SHARING_VIOLATION, ERROR_FILE_NOT_FOUND,
-//   ERROR_ACCESS_DENIED, ...
+//   are removed. While another of our runs holds it, serve is called
+//   every 10 ms, and its false gives the wait up; given up, after 5 s, or
+//   without a home, it is not held: Error() is ERROR_SHARING_VIOLATION
+//   (another run held it still), ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED,
+//   ...
 //   What another account put in <config>/<program>, in its map's folder or
 //   in the other folders of ours there (which a folder once open to others
 //   lets in) is never followed or waited on: before the lock is taken, each
@@ -219,7 +229,7 @@ struct SetAsideEntry {
 
 class PortMapTurn {
  public:
-  explicit PortMapTurn(const std::function<void()>& while_waiting = {});
+  explicit PortMapTurn(const std::function<bool()>& serve = {});
   ~PortMapTurn();
   PortMapTurn(const PortMapTurn&) = delete;
   PortMapTurn& operator=(const PortMapTurn&) = delete;
