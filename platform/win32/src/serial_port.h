@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <memory>
 #include <string>
@@ -18,6 +19,9 @@ struct SerialPort {
   std::string device;        // canonical path of the terminal, as opened
   std::string lock_file;     // our UUCP lock file, empty when none was written
   bool low_latency = false;  // we turned the driver's low latency on: ours to turn off
+  bool loopback_ours = false;  // we turned the UART's internal loop on: ours to turn off
+  termios found{};             // the terminal's settings before the open made it raw
+  int found_lines = -1;        // its modem control lines then (TIOCMGET); -1 without any
   DCB dcb{};                 // the last block applied, for what termios cannot tell
   COMMTIMEOUTS timeouts{};   // all 0 on a fresh port: reads and writes wait without limit
   // The driver's error counters at the last ClearCommError, or the open.
@@ -35,5 +39,9 @@ SerialPort* PortFromHandle(HANDLE handle);
 
 // Takes the port back from its handle; the handle is invalid afterwards.
 std::unique_ptr<SerialPort> ReleasePort(HANDLE handle);
+
+// Turns the UART's internal loop off if we turned it on (CloseHandle, and
+// PutBackFoundState).
+void PutBackInternalLoopback(SerialPort& port);
 
 }  // namespace win32

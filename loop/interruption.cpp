@@ -1,0 +1,24 @@
+#include "loop/interruption.h"
+
+#include <signal.h>
+
+#include <csignal>
+
+namespace {
+volatile std::sig_atomic_t signal_caught = 0;
+
+void Catch(int signal_number) { signal_caught = signal_number; }
+}  // namespace
+
+void CatchInterruptions() {
+  struct sigaction action {};
+  action.sa_handler = Catch;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a wait in poll ends at once and is looked at again.
+  action.sa_flags = 0;
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &action, nullptr);
+}
+
+bool Interrupted() { return signal_caught != 0; }
+
+int InterruptingSignal() { return signal_caught; }
