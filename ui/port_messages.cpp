@@ -1,7 +1,7 @@
 #include "ui/port_messages.h"
 
-#include "serial/outside_text.h"
-#include "serial/port_words.h"
+#include "shown_text/outside_text.h"
+#include "port_map/port_words.h"
 
 // Paths and the system's texts are UTF-8, shown whatever they hold; paths
 // come from outside (the map's links) and show as outside text.
