@@ -250,8 +250,8 @@ std::string OpenFailureText(const char* port, DWORD error, const char* again) {
              MapFolderRemedyText(folder);
   }
   // The system's words first: they are those of the open's own errno.
-  const std::string message =
-      "Impossible d'ouvrir " + PortAndDeviceText(port) + " : " + OpenReason(port, error, again) + SystemReasonText(error);
+  const std::string message = "Impossible d'ouvrir " + PortAndDeviceText(port) + " : " +
+                              OpenReason(port, error, again) + SystemReasonText(error);
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_NOT_SUPPORTED:

@@ -15,15 +15,15 @@ namespace win32 {
 
 struct SerialPort {
   int fd = -1;
-  pid_t owner = -1;          // the process that opened it; a forked child does not hold it
-  std::string device;        // canonical path of the terminal, as opened
-  std::string lock_file;     // our UUCP lock file, empty when none was written
-  bool low_latency = false;  // we turned the driver's low latency on: ours to turn off
+  pid_t owner = -1;            // the process that opened it; a forked child does not hold it
+  std::string device;          // canonical path of the terminal, as opened
+  std::string lock_file;       // our UUCP lock file, empty when none was written
+  bool low_latency = false;    // we turned the driver's low latency on: ours to turn off
   bool loopback_ours = false;  // we turned the UART's internal loop on: ours to turn off
   termios found{};             // the terminal's settings before the open made it raw
   int found_lines = -1;        // its modem control lines then (TIOCMGET); -1 without any
-  DCB dcb{};                 // the last block applied, for what termios cannot tell
-  COMMTIMEOUTS timeouts{};   // all 0 on a fresh port: reads and writes wait without limit
+  DCB dcb{};                   // the last block applied, for what termios cannot tell
+  COMMTIMEOUTS timeouts{};     // all 0 on a fresh port: reads and writes wait without limit
   // The driver's error counters at the last ClearCommError, or the open.
   LineCounters line_counters;
 };
