@@ -39,9 +39,10 @@ RateJudgement JudgeRate(double measured, const Combination& combination) {
   if (!(measured > 0)) return {RateJudgement::kNotMeasurable, "trop peu d'octets sont revenus pour le mesurer"};
   if (Near(measured, expected)) return {RateJudgement::kHeld, {}};
   const double line_baud = measured * bits;
-  if (line_baud > kFastestLineBaud)
-    return {RateJudgement::kNotMeasurable,
-            "il ne peut pas être mesuré ici : les octets reviennent bien plus vite que la ligne ne les porterait"};
+  const RateJudgement unpaced{
+      RateJudgement::kNotMeasurable,
+      "il ne peut pas être mesuré ici : les octets reviennent bien plus vite que la ligne ne les porterait"};
+  if (line_baud > kFastestLineBaud) return unpaced;
   // The speed held and a character took another number of bits.
   const double bits_taken = combination.baud / measured;
   const double whole = std::round(bits_taken);
@@ -54,6 +55,7 @@ RateJudgement JudgeRate(double measured, const Combination& combination) {
       return {RateJudgement::kWrong, "la vitesse mesurée est de " + std::to_string(static_cast<long>(speed)) +
                                          " bauds, pas " + std::to_string(combination.baud)};
   }
+  if (measured > expected * kFarFaster) return unpaced;
   return {RateJudgement::kWrong, "la vitesse mesurée est d'environ " + std::to_string(std::lround(line_baud)) +
                                      " bauds, pas " + std::to_string(combination.baud)};
 }

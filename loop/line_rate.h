@@ -9,9 +9,10 @@
 
 // How far a measured rate may be from the one the settings imply.
 constexpr double kRateTolerance = 0.02;
-// Beyond this a rate is no line's: bytes came back far faster than any
-// serial line the window's ports carry (a pseudo-terminal, an emulator that
-// does not pace).
+// Bytes that come back this many times faster than the settings imply, at
+// no standard speed, were not paced by a line (a pseudo-terminal, an
+// emulator); beyond kFastestLineBaud no line carries them at all.
+constexpr double kFarFaster = 4.0;
 constexpr double kFastestLineBaud = 1000000.0;
 
 struct RateJudgement {
