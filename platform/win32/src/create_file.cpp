@@ -1,5 +1,6 @@
 // CreateFileA and CloseHandle for serial ports.
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -128,6 +129,7 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
   port->dcb = InitialDcb(settings);
   port->low_latency = win32::AskLowLatency(fd);
   port->line_counters = win32::ReadLineCounters(fd);
+  port->opened_counted = ioctl(fd, TIOCGICOUNT, &port->at_open) == 0;
   return win32::AdoptPort(std::move(port));
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "comm_events.h"
 #include "line_counters.h"
 #include "win32/win32.h"
 
@@ -26,6 +27,11 @@ struct SerialPort {
   COMMTIMEOUTS timeouts{};     // all 0 on a fresh port: reads and writes wait without limit
   // The driver's error counters at the last ClearCommError, or the open.
   LineCounters line_counters;
+  // The driver's counters at the open, which the lines' changes count from.
+  bool opened_counted = false;
+  serial_icounter_struct at_open{};
+  CommEvents events;
+  int users = 0;  // PortInUse holding it; guarded by the table of open ports
 };
 
 // Makes port reachable through the HANDLE returned. A port still open when
@@ -38,10 +44,29 @@ HANDLE AdoptPort(std::unique_ptr<SerialPort> port);
 SerialPort* PortFromHandle(HANDLE handle);
 
 // Takes the port back from its handle; the handle is invalid afterwards.
+// A wait on it is ended first, and the calls holding it (PortInUse) are
+// waited for: what is returned is no other thread's.
 std::unique_ptr<SerialPort> ReleasePort(HANDLE handle);
 
 // Turns the UART's internal loop off if we turned it on (CloseHandle, and
 // PutBackFoundState).
 void PutBackInternalLoopback(SerialPort& port);
+
+// A port held for a call that another thread may close it under: it is
+// not freed until the holder ends. Empty (ERROR_INVALID_HANDLE recorded)
+// for what PortFromHandle refuses.
+class PortInUse {
+ public:
+  explicit PortInUse(HANDLE handle);
+  ~PortInUse();
+  PortInUse(const PortInUse&) = delete;
+  PortInUse& operator=(const PortInUse&) = delete;
+  explicit operator bool() const { return port_ != nullptr; }
+  SerialPort* operator->() const { return port_; }
+  SerialPort& operator*() const { return *port_; }
+
+ private:
+  SerialPort* port_;
+};
 
 }  // namespace win32
