@@ -41,7 +41,8 @@ RateJudgement JudgeRate(double measured, const Combination& combination) {
   const double line_baud = measured * bits;
   const RateJudgement unpaced{
       RateJudgement::kNotMeasurable,
-      "il ne peut pas être mesuré ici : les octets reviennent bien plus vite que la ligne ne les porterait"};
+      "les octets reviennent bien plus vite qu'une ligne ne les porterait (comme sur un pseudo-terminal ou un "
+      "émulateur) : la vitesse et le format réellement appliqués ne se jugent pas ici"};
   if (line_baud > kFastestLineBaud) return unpaced;
   // The speed held and a character took another number of bits.
   const double bits_taken = combination.baud / measured;

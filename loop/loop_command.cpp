@@ -152,7 +152,8 @@ std::string NoLoopText() {
 
 struct CombinationResult {
   ReportRow row;
-  bool rate_not_made = false;
+  std::string rate_not_made;  // why the rate could not be judged, when it came back unjudged
+  bool paced = false;  // the rate was a line's, right or wrong
 };
 
 CombinationResult TryCombination(HANDLE port, const std::string& name, bool pseudo_terminal,
@@ -214,17 +215,18 @@ CombinationResult TryCombination(HANDLE port, const std::string& name, bool pseu
   const RateJudgement rate = JudgeRate(trip.characters_per_second, combination);
   const std::string expected = Decimal(combination.CharactersPerSecond());
   switch (rate.kind) {
-    case RateJudgement::kHeld: row.rate = Decimal(trip.characters_per_second) + " pour " + expected; break;
+    case RateJudgement::kHeld:
+      row.rate = Decimal(trip.characters_per_second) + " pour " + expected;
+      result.paced = true;
+      break;
     case RateJudgement::kWrong:
+      result.paced = true;
       row.rate = Decimal(trip.characters_per_second) + " pour " + expected;
       wrong.push_back(rate.what);
       break;
     case RateJudgement::kNotMeasurable:
       row.rate = "non mesurable";
-      if (!trip.received.empty()) {
-        row.details.push_back("débit : " + rate.what + ".");
-        result.rate_not_made = true;
-      }
+      if (!trip.received.empty()) result.rate_not_made = rate.what;
       break;
   }
   if (wrong.empty()) {
@@ -284,14 +286,20 @@ int RunLoop(const LoopRun& run, std::ostream& out, std::ostream& err) {
   }
 
   std::vector<ReportRow> rows;
-  std::vector<std::string> not_made;
+  std::vector<std::string> not_made, rate_notes, rate_unjudged;
+  bool paced = false;
   Progress progress(run.progress, err, run.combinations.size() + 2);
   for (std::size_t i = 0; i < run.combinations.size() && !Interrupted(); ++i) {
     const Combination& combination = run.combinations[i];
     progress.Show(i, combination.Name(), 0);
     CombinationResult result = TryCombination(port, run.port, pseudo_terminal, combination,
                                               [&](double done) { progress.Show(i, combination.Name(), done); });
-    if (result.rate_not_made) not_made.push_back("le débit de " + combination.Name());
+    if (!result.rate_not_made.empty()) {
+      if (std::find(rate_notes.begin(), rate_notes.end(), result.rate_not_made) == rate_notes.end())
+        rate_notes.push_back(result.rate_not_made);
+      rate_unjudged.push_back(combination.Name());
+    }
+    paced = paced || result.paced;
     if (!Interrupted()) rows.push_back(std::move(result.row));
   }
   if (!Interrupted()) {
@@ -300,13 +308,16 @@ int RunLoop(const LoopRun& run, std::ostream& out, std::ostream& err) {
     Apply(port, run.port, first, dcb);
     rows.push_back(CheckWires(port, run.internal));
     progress.Show(run.combinations.size() + 1, "break", -1);
-    rows.push_back(CheckBreak(port, first.CharactersPerSecond()));
+    rows.push_back(CheckBreak(port, first.CharactersPerSecond(), paced));
   }
   progress.Clear();
   if (Interrupted()) return kCouldNotTest;
 
   out << "\n";
   PrintTable(rows, out);
+  for (const std::string& note : rate_notes) out << "Débit non mesurable : " << note << ".\n";
+  if (rate_unjudged.size() == run.combinations.size()) not_made.push_back("le débit");
+  else if (!rate_unjudged.empty()) not_made.push_back("le débit de " + Joined(rate_unjudged));
   out << "\n" << Verdict(rows, not_made) << "\n";
   const bool failed =
       std::any_of(rows.begin(), rows.end(), [](const ReportRow& row) { return row.state == ReportRow::kFailed; });

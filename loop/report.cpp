@@ -42,13 +42,23 @@ void PrintTable(const std::vector<ReportRow>& rows, std::ostream& out) {
     for (int c = 0; c < 5; ++c) widths[c] = std::max(widths[c], Width(*cells[c]));
   }
   for (const ReportRow& row : rows) {
+    if (row.gaps.empty() && row.errors.empty() && row.rate.empty()) {
+      widths[0] = std::max(widths[0], Width(row.check));
+      continue;
+    }
     const std::string* cells[5] = {&row.check, &row.back, &row.gaps, &row.errors, &row.rate};
     for (int c = 0; c < 5; ++c) widths[c] = std::max(widths[c], Width(*cells[c]));
   }
+  // A row of another check than a combination says what it found across
+  // the middle columns.
+  const std::size_t middle = widths[1] + widths[2] + widths[3] + widths[4] + 6;
   auto print = [&](const ReportRow& row) {
     const std::string* cells[5] = {&row.check, &row.back, &row.gaps, &row.errors, &row.rate};
     std::string line;
-    for (int c = 0; c < 5; ++c) line += Padded(*cells[c], widths[c]) + "  ";
+    if (row.gaps.empty() && row.errors.empty() && row.rate.empty())
+      line = Padded(row.check, widths[0]) + "  " + Padded(row.back, middle) + "  ";
+    else
+      for (int c = 0; c < 5; ++c) line += Padded(*cells[c], widths[c]) + "  ";
     out << line << row.result << "\n";
     for (const std::string& detail : row.details) out << "    " << detail << "\n";
   };

@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RateRow{"NoStandardSpeed", "9600:8N1", 700.0, RateJudgement::kWrong,
                             "la vitesse mesurée est d'environ 7000 bauds, pas 9600"},
                     RateRow{"FarFasterThanALine", "9600:8N1", 5e6, RateJudgement::kNotMeasurable,
-                            "il ne peut pas être mesuré ici"},
+                            "les octets reviennent bien plus vite"},
                     RateRow{"NothingToMeasure", "9600:8N1", 0, RateJudgement::kNotMeasurable, "trop peu"}),
     [](const testing::TestParamInfo<RateRow>& info) { return std::string(info.param.name); });
 

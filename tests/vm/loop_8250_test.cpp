@@ -89,10 +89,15 @@ TEST_F(Loop8250, TheInternalLoopPassesEveryCombinationAndSaysTheRateCannotBeMeas
     EXPECT_TRUE(EndsWith(row, "  OK")) << check << "\n" << Said(run);
     EXPECT_TRUE(Has(row, "non mesurable")) << row;
   }
-  EXPECT_TRUE(Has(run.out, "débit : il ne peut pas être mesuré ici")) << Said(run);
+  EXPECT_TRUE(Has(run.out, "\nDébit non mesurable : les octets reviennent bien plus vite")) << Said(run);
+  // The UART's own loop: DTR back as DSR, RTS as CTS.
+  const std::string wires = Row(run.out, "Fils");
+  EXPECT_TRUE(Has(wires, "DTR → DSR, RTS → CTS") && EndsWith(wires, "  OK")) << Said(run);
+  // The emulator loops bytes and not a break, and does not pace: not made.
+  EXPECT_TRUE(Has(Row(run.out, "Break"), "non vérifié : aucun break n'est revenu")) << Said(run);
   EXPECT_TRUE(Has(run.out, "Verdict : le port et sa boucle ont tenu toutes les vérifications faites")) << Said(run);
-  EXPECT_TRUE(Has(run.out, "le débit de 9600 8N1")) << Said(run);
-  std::printf("[ figure ] default run with the internal loop: %.1f s\n", seconds);
+  EXPECT_TRUE(Has(run.out, "(non faites ici : Break, le débit).")) << Said(run);
+  std::printf("%s[ figure ] default run with the internal loop: %.1f s\n", run.out.c_str(), seconds);
   ExpectPutBack();
 }
 
