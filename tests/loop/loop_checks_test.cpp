@@ -10,6 +10,7 @@
 #include "loop/combinations.h"
 #include "loop/line_rate.h"
 #include "loop/pattern.h"
+#include "loop/wiring.h"
 
 namespace {
 
@@ -184,5 +185,49 @@ TEST(LoopCombinations, DefaultRunCoversTheWindowsChoices) {
   EXPECT_TRUE(seven && eight && none && even && odd && two);
   EXPECT_EQ(QuickCombination().Name(), "9600 8N1");
 }
+
+// The inputs read with neither output, with DTR alone and with RTS alone,
+// and what the wires row says of them.
+struct WiresRow {
+  const char* name;
+  bool internal;
+  WireReadings readings;
+  const char* found;
+  const char* result;
+};
+
+void PrintTo(const WiresRow& row, std::ostream* os) { *os << row.name; }
+
+class LoopWires : public testing::TestWithParam<WiresRow> {};
+
+TEST_P(LoopWires, AreReportedAndAMissingOrCrossedWireNamed) {
+  const WiresRow& row = GetParam();
+  const ReportRow wires = WiringRow(row.readings, row.internal);
+  EXPECT_EQ(wires.back, row.found);
+  EXPECT_EQ(wires.result, row.result);
+  EXPECT_EQ(wires.state, std::string(row.result) == "OK" ? ReportRow::kHeld : ReportRow::kFailed);
+}
+
+constexpr DWORD kDsr = MS_DSR_ON, kDcd = MS_RLSD_ON, kCts = MS_CTS_ON, kRi = MS_RING_ON;
+
+INSTANTIATE_TEST_SUITE_P(
+    Plugs, LoopWires,
+    testing::Values(
+        WiresRow{"Plug", false, {0, kDsr | kDcd, kCts}, "DTR → DSR et DCD, RTS → CTS", "OK"},
+        WiresRow{"PlugWithRing", false, {0, kDsr | kDcd | kRi, kCts}, "DTR → DSR, DCD et RI, RTS → CTS", "OK"},
+        WiresRow{"DcdMissing", false, {0, kDsr, kCts}, "DTR → DSR, RTS → CTS",
+                 "DCD ne suit pas DTR (fil 4–1 manquant ?)"},
+        WiresRow{"NoWires", false, {0, 0, 0}, "DTR → rien, RTS → rien",
+                 "DSR ne suit pas DTR (fil 4–6 manquant ?) ; DCD ne suit pas DTR (fil 4–1 manquant ?) ; CTS ne suit "
+                 "pas RTS (fil 7–8 manquant ?)"},
+        WiresRow{"Crossed", false, {0, kCts, kDsr | kDcd}, "DTR → CTS, RTS → DSR et DCD",
+                 "DSR suit RTS au lieu de DTR (fils croisés) ; DCD suit RTS au lieu de DTR (fils croisés) ; CTS suit "
+                 "DTR au lieu de RTS (fils croisés)"},
+        WiresRow{"CtsAlwaysOn", false, {kCts, kDsr | kDcd | kCts, kCts}, "DTR → DSR et DCD, RTS → rien",
+                 "CTS est toujours actif"},
+        // OUT2 keeps DCD on in the 8250's loop: the UART's, not a wire.
+        WiresRow{"Internal", true, {kDcd, kDsr | kDcd, kCts | kDcd}, "DTR → DSR, RTS → CTS", "OK"},
+        WiresRow{"InternalWithoutDsr", true, {0, 0, kCts}, "DTR → rien, RTS → CTS", "DSR ne suit pas DTR"}),
+    [](const testing::TestParamInfo<WiresRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
