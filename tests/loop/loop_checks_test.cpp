@@ -215,15 +215,24 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         WiresRow{"Plug", false, {0, kDsr | kDcd, kCts}, "DTR → DSR et DCD, RTS → CTS", "OK"},
         WiresRow{"PlugWithRing", false, {0, kDsr | kDcd | kRi, kCts}, "DTR → DSR, DCD et RI, RTS → CTS", "OK"},
-        WiresRow{"DcdMissing", false, {0, kDsr, kCts}, "DTR → DSR, RTS → CTS",
-                 "DCD ne suit pas DTR (fil 4–1 manquant ?)"},
-        WiresRow{"NoWires", false, {0, 0, 0}, "DTR → rien, RTS → rien",
+        WiresRow{
+            "DcdMissing", false, {0, kDsr, kCts}, "DTR → DSR, RTS → CTS", "DCD ne suit pas DTR (fil 4–1 manquant ?)"},
+        WiresRow{"NoWires",
+                 false,
+                 {0, 0, 0},
+                 "DTR → rien, RTS → rien",
                  "DSR ne suit pas DTR (fil 4–6 manquant ?) ; DCD ne suit pas DTR (fil 4–1 manquant ?) ; CTS ne suit "
                  "pas RTS (fil 7–8 manquant ?)"},
-        WiresRow{"Crossed", false, {0, kCts, kDsr | kDcd}, "DTR → CTS, RTS → DSR et DCD",
+        WiresRow{"Crossed",
+                 false,
+                 {0, kCts, kDsr | kDcd},
+                 "DTR → CTS, RTS → DSR et DCD",
                  "DSR suit RTS au lieu de DTR (fils croisés) ; DCD suit RTS au lieu de DTR (fils croisés) ; CTS suit "
                  "DTR au lieu de RTS (fils croisés)"},
-        WiresRow{"CtsAlwaysOn", false, {kCts, kDsr | kDcd | kCts, kCts}, "DTR → DSR et DCD, RTS → rien",
+        WiresRow{"CtsAlwaysOn",
+                 false,
+                 {kCts, kDsr | kDcd | kCts, kCts},
+                 "DTR → DSR et DCD, RTS → rien",
                  "CTS est toujours actif"},
         // OUT2 keeps DCD on in the 8250's loop: the UART's, not a wire.
         WiresRow{"Internal", true, {kDcd, kDsr | kDcd, kCts | kDcd}, "DTR → DSR, RTS → CTS", "OK"},

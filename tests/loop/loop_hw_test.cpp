@@ -39,8 +39,8 @@ TEST(LoopOnAPlug, EveryCombinationHoldsAtItsOwnPace) {
   if (const std::string report = Environment("TESTRS232_BENCH_REPORT"); !report.empty())
     std::ofstream(report, std::ios::app) << "\n## testrs232-loop " << port << "\n\n```\n" << run.out << "```\n";
   EXPECT_EQ(run.status, 0) << run.out << run.err;
-  for (const char* check : {"9600 8N1", "9600 8N2", "9600 8E1", "9600 8O1", "9600 7E1", "9600 7O2", "4800 8N1",
-                            "2400 7E2", "1200 8N1"}) {
+  for (const char* check :
+       {"9600 8N1", "9600 8N2", "9600 8E1", "9600 8O1", "9600 7E1", "9600 7O2", "4800 8N1", "2400 7E2", "1200 8N1"}) {
     const std::string row = Row(run.out, check);
     // "959,8 pour 960,0 ... OK": measured on the line, within 2 %.
     EXPECT_NE(row.find(" pour "), std::string::npos) << row;
