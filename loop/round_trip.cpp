@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
+#include <vector>
 
 #include "loop/interruption.h"
 
@@ -31,6 +33,31 @@ bool SetReadWait(HANDLE port, DWORD wait_ms) {
 }
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// The bytes per second that arrivals (seconds from the first read, bytes
+// come by then) keep: the slope of the line closest to them all, so that
+// a read late by a moment (a busy machine, an adapter's packet) moves it
+// little. 0 when too few came to tell; all of them at once is faster
+// than the clock can tell.
+double PaceOf(const std::vector<std::pair<double, double>>& arrivals) {
+  if (arrivals.empty() || arrivals.back().second - arrivals.front().second < kFewestForRate) {
+    return !arrivals.empty() && arrivals.back().second >= kFewestForRate ? arrivals.back().second / kShortestSpan : 0;
+  }
+  double mean_t = 0, mean_n = 0;
+  for (const auto& [t, n] : arrivals) {
+    mean_t += t;
+    mean_n += n;
+  }
+  mean_t /= arrivals.size();
+  mean_n /= arrivals.size();
+  double covariance = 0, variance = 0;
+  for (const auto& [t, n] : arrivals) {
+    covariance += (t - mean_t) * (n - mean_n);
+    variance += (t - mean_t) * (t - mean_t);
+  }
+  return variance < kShortestSpan * kShortestSpan ? (arrivals.back().second - arrivals.front().second) / kShortestSpan
+                                                  : covariance / variance;
+}
 
 }  // namespace
 
@@ -68,8 +95,9 @@ RoundTrip RunRoundTrip(HANDLE port, const std::string& pattern, double character
   const auto quiet = std::chrono::duration_cast<Clock::duration>(
       std::chrono::duration<double>(std::max(0.5, 20.0 / characters_per_second)));
   Clock::time_point last_came = Clock::now();
-  Clock::time_point first_read{}, last_read{};
-  std::size_t first_count = 0;
+  // Each read after the first: when it came, and all that had come by then.
+  Clock::time_point first_read{};
+  std::vector<std::pair<double, double>> arrivals;
   char buffer[4096];
   double shown = -1;
 
@@ -92,13 +120,10 @@ RoundTrip RunRoundTrip(HANDLE port, const std::string& pattern, double character
     }
     const Clock::time_point now = Clock::now();
     if (got > 0) {
-      if (trip.received.empty()) {
-        first_read = now;
-        first_count = got;
-      }
-      last_read = now;
+      if (trip.received.empty()) first_read = now;
       last_came = now;
       trip.received.append(buffer, got);
+      arrivals.emplace_back(Seconds(now - first_read), static_cast<double>(trip.received.size()));
       if (progress) {
         const double done = std::min(1.0, static_cast<double>(trip.received.size()) / pattern.size());
         if (done - shown >= 0.01) {
@@ -115,10 +140,6 @@ RoundTrip RunRoundTrip(HANDLE port, const std::string& pattern, double character
     if (got == 0 && now - last_came > quiet) break;
   }
   trip.interrupted = Interrupted();
-  const std::size_t after_first = trip.received.size() - first_count;
-  const double span = Seconds(last_read - first_read);
-  if (after_first >= kFewestForRate) trip.characters_per_second = after_first / std::max(span, kShortestSpan);
-  // All of it in one read: faster than the clock can tell.
-  else if (trip.received.size() >= kFewestForRate) trip.characters_per_second = trip.received.size() / kShortestSpan;
+  trip.characters_per_second = PaceOf(arrivals);
   return trip;
 }

@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <utility>
@@ -55,6 +56,9 @@ void PacedFarEnd::Run() {
     if (ppoll(&entry, 1, &timeout, nullptr) > 0 && (entry.revents & POLLIN) != 0) {
       char buffer[4096];
       const ssize_t got = read(master_, buffer, sizeof buffer);
+      // An idle line starts its next character when one comes; a busy one
+      // keeps its pace however late this thread wakes.
+      if (got > 0 && queue.empty() && !holding) next = std::max(next, Clock::now());
       for (ssize_t i = 0; i < got; ++i) {
         const std::size_t offset = count++;
         taken_ = count;
@@ -82,8 +86,6 @@ void PacedFarEnd::Run() {
       const unsigned stops = (settings.c_cflag & CSTOPB) != 0 && !behaviour_.one_stop_bit ? 2 : 1;
       const auto character = std::chrono::duration_cast<Clock::duration>(
           std::chrono::duration<double>(static_cast<double>(1 + 8 + stops) / baud));
-      // An idle line starts the next character now.
-      if (next + character < at) next = at;
       if (next > at) break;
       next += character;
       out.push_back(queue.front());
