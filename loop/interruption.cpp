@@ -18,6 +18,9 @@ void CatchInterruptions() {
   // No SA_RESTART: a wait in poll ends at once and is looked at again.
   action.sa_flags = 0;
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &action, nullptr);
+  // Output into a pipe that closed (| head) must not end the run before the
+  // port is put back.
+  signal(SIGPIPE, SIG_IGN);
 }
 
 bool Interrupted() { return signal_caught != 0; }

@@ -3,7 +3,8 @@
 // and the port is put back as it was found before the program ends.
 #pragma once
 
-// Takes the three signals from here on.
+// Takes the three signals from here on; a closed output (SIGPIPE) ends
+// nothing.
 void CatchInterruptions();
 
 // Whether one came.

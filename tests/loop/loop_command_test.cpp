@@ -7,7 +7,9 @@
 // try them), modem lines (the wires are not checked) and line-error
 // counters (nor is the break). The internal loop is the guest's
 // (tests/vm/loop_8250_test.cpp).
+#include <pty.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -141,6 +143,31 @@ TEST_F(LoopCommandTest, TheDefaultRunSaysWhatAPseudoTerminalCannotTry) {
   EXPECT_NE(run.out.find("non faites ici : 9600 8E1"), std::string::npos) << Said(run);
   // Progress goes to a terminal only.
   EXPECT_EQ(run.err, "");
+}
+
+// On a terminal the run says how far it is, on one line rewritten, and
+// clears it before the table.
+TEST_F(LoopCommandTest, ShowsItsProgressOnATerminal) {
+  PacedFarEnd far(port.FarEnd());
+  int terminal = -1;
+  const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    execl(TESTRS232_LOOP_BINARY, TESTRS232_LOOP_BINARY, "--quick", "COM1", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string said;
+  char buffer[4096];
+  ssize_t got = 0;
+  // EIO once the child has ended and its terminal closed.
+  while ((got = read(terminal, buffer, sizeof buffer)) > 0) said.append(buffer, static_cast<std::size_t>(got));
+  close(terminal);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+  EXPECT_NE(said.find("\r\033[KEssai 1/3 : 9600 8N1 … "), std::string::npos) << said;
+  EXPECT_NE(said.find(" %"), std::string::npos) << said;
+  EXPECT_NE(said.find("\r\033[K\r\n"), std::string::npos) << "cleared before the table\n" << said;
 }
 
 TEST_F(LoopCommandTest, LeavesThePortAsItFoundIt) {
