@@ -1,6 +1,7 @@
 #include "port_map/port_words.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "port_map/device_words.h"
 #include "shown_text/outside_text.h"
@@ -87,22 +88,56 @@ std::string DeviceLine(const DevicePresent& device) {
   return line;
 }
 
-namespace {
-// The devices present, one a line, a few of many.
-std::string PresentListText(const std::vector<DevicePresent>& devices) {
-  if (devices.empty())
-    return "Aucun port série n'est présent sur cette machine : branchez l'adaptateur USB ou le câble série.";
+std::vector<unsigned> PortsLeadingToADevice(unsigned except) {
+  std::vector<unsigned> numbers;
+  for (unsigned n = kFirstPort; n <= kLastPort; ++n) numbers.push_back(n);
+  for (unsigned n : win32::MappedPorts()) {
+    if (n > kLastPort) numbers.push_back(n);
+  }
+  std::vector<unsigned> leading;
+  for (unsigned n : numbers) {
+    const win32::PortMapEntryInfo entry = win32::DescribePortMapEntry(n);
+    if (n == except || entry.device.empty()) continue;
+    // One we may not open yet is still a device there; the console is not
+    // one to choose.
+    if (win32::CheckSerialDevice(entry.device) || GetLastError() == ERROR_ACCESS_DENIED) leading.push_back(n);
+  }
+  return leading;
+}
+
+std::string DevicesPresentText(const std::string& port, const std::vector<DevicePresent>& devices) {
+  if (devices.empty()) {
+    // A pseudo-terminal or a device mapped by hand is not in the list of
+    // devices present, and yet is there.
+    const std::optional<unsigned> number = win32::PortNumber(port.c_str());
+    const std::vector<unsigned> leading = PortsLeadingToADevice(number ? *number : 0);
+    if (leading.empty())
+      return "Aucun port série n'est présent sur cette machine : branchez l'adaptateur USB ou le câble série.";
+    std::vector<std::string> names;
+    for (unsigned n : leading) {
+      if (n <= kLastPort) names.push_back(win32::PortName(n));
+    }
+    if (names.empty() && !port.empty() && port[0] == '/')
+      return "Aucun port série n'est présent sur cette machine : branchez l'adaptateur USB ou le câble série.";
+    if (names.empty()) {
+      // Only beyond the window's ports, which it cannot choose.
+      const std::string further = win32::PortName(leading.front());
+      return "Aucun autre port série n'est présent sur cette machine ; " + further +
+             " mène à un périphérique, mais la fenêtre n'offre que " + win32::PortName(kFirstPort) + " à " +
+             win32::PortName(kLastPort) + ". Pour que " + port + " y mène : testrs232-ports " + port + " " +
+             OutsideText(win32::DescribePortMapEntry(leading.front()).device);
+    }
+    const std::string last = names.back();
+    names.pop_back();
+    return "Aucun autre port série n'est présent sur cette machine ; " +
+           (names.empty()
+                ? last + " mène à un périphérique : choisissez-le."
+                : Joined(names) + " et " + last + " mènent chacun à un périphérique : choisissez l'un d'eux.");
+  }
   std::string text = devices.size() == 1 ? "Port série présent :\n" : "Ports série présents :\n";
   for (size_t i = 0; i < devices.size() && i < kDevicesShown; ++i) text += "    " + DeviceLine(devices[i]) + "\n";
   if (devices.size() > kDevicesShown)
     text += "    … et " + std::to_string(devices.size() - kDevicesShown) + " autres (testrs232-ports les liste tous)\n";
-  return text;
-}
-}  // namespace
-
-std::string DevicesPresentText(const std::string& port, const std::vector<DevicePresent>& devices) {
-  std::string text = PresentListText(devices);
-  if (devices.empty()) return text;
   // A device path is no port of the map: the list is what helps.
   if (!port.empty() && port[0] == '/') return text.substr(0, text.size() - 1);
   // The example is a device that no port leads to yet, where there is one,

@@ -68,8 +68,13 @@ std::string NotOurLinkText(const win32::PortMapEntryInfo& entry);
 // was given by itself. Code page 1252 carries it whole.
 std::string PortHint(unsigned number, const PortsResolved& resolved);
 
+// The ports of the map but except that lead to a device now (a
+// pseudo-terminal mapped by hand counts; the console does not).
+std::vector<unsigned> PortsLeadingToADevice(unsigned except = 0);
+
 // For a port that leads to no serial device: the devices present and the
-// command that makes one of them that port, or that none is present.
+// command that makes one of them that port; the other ports that lead to a
+// device when none is present; or that there is none at all.
 std::string DevicesPresentText(const std::string& port, const std::vector<DevicePresent>& devices);
 
 // For a busy port: who holds it, and what to do about ModemManager; or

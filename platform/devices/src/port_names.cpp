@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "files.h"
+#include "private_folder.h"
 #include "program_name.h"
 
 namespace win32 {
@@ -79,6 +80,8 @@ PortDevice ResolvePort(const char* name) {
     return PortDevice{device, device, 0};
   }
   if (!S_ISLNK(link_status.st_mode)) return PortDevice{entry, entry, 0};
+  // Another account's link is not followed: it decides nothing here.
+  if (ForeignEntry(entry, link_status)) return PortDevice{entry, entry, EEXIST};
 
   const std::string device = CanonicalPath(entry);
   if (!device.empty()) return PortDevice{device, device, 0};
