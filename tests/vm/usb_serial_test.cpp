@@ -786,7 +786,6 @@ TEST_F(GadgetLines, EscapeCommFunctionOnDtrAndRtsIsTaken) {
   for (DWORD function : {CLRDTR, SETDTR, CLRRTS, SETRTS}) EXPECT_TRUE(EscapeCommFunction(port_, function)) << function;
 }
 
-
 // Two clones with one serial number, as FTDI clones and CP210x boards that
 // all say "0001" are: QEMU's chip plugged twice with the same serial= on
 // sockets 1 and 2. Such a serial number identifies neither. A port given by
