@@ -1,10 +1,6 @@
 #include "loop/loop_command.h"
 
-#include <signal.h>
-
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "about/program_about.h"
 #include "line/line_block.h"
@@ -321,7 +317,11 @@ int RunLoop(const LoopRun& run, std::ostream& out, std::ostream& err) {
   out << "\n" << Verdict(rows, not_made) << "\n";
   const bool failed =
       std::any_of(rows.begin(), rows.end(), [](const ReportRow& row) { return row.state == ReportRow::kFailed; });
-  return failed ? kPortFailed : kAllHeld;
+  // Not one combination the port could take: its data were not tested.
+  const bool none_tried = std::all_of(rows.begin(), rows.begin() + static_cast<long>(run.combinations.size()),
+                                      [](const ReportRow& row) { return row.state == ReportRow::kNotMade; });
+  if (failed) return kPortFailed;
+  return none_tried ? kCouldNotTest : kAllHeld;
 }
 
 void ShowHelp(std::ostream& out) {
@@ -347,7 +347,7 @@ void ShowHelp(std::ostream& out) {
          "(réglages, lignes, faible latence) ; Ctrl+C l'arrête proprement à tout moment.\n"
          "\n"
          "Code de sortie : 0 tout a tenu, 1 le port ou le câble a failli, 2 essai impossible (mauvais\n"
-         "usage, port refusé, interruption).\n"
+         "usage, port refusé, aucune combinaison prise par le port, interruption).\n"
          "\n"
       << kLicenceNotice;
 }

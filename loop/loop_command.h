@@ -1,5 +1,8 @@
 // What testrs232-loop does: a port and its loop (a loopback plug, or the
-// UART's internal loop) proved, each returning its exit status. Everything
+// UART's internal loop) proved, returning its exit status: 0 every check
+// made held, 1 one failed, 2 it could not test (the port refused, no
+// internal loop, none of the combinations asked taken by the port, an
+// interruption). Everything
 // it says is French, UTF-8, on out (the table) or err (refusals, progress).
 #pragma once
 

@@ -170,6 +170,14 @@ TEST_F(LoopCommandTest, ShowsItsProgressOnATerminal) {
   EXPECT_NE(said.find("\r\033[K\r\n"), std::string::npos) << "cleared before the table\n" << said;
 }
 
+// 7 bits and parity alone: nothing of the data could be tried.
+TEST_F(LoopCommandTest, NoCombinationItCanTakeIsNoTest) {
+  PacedFarEnd far(port.FarEnd());
+  const ProgramRun run = RunLoop({"--only", "2400:7E2", "COM1"});
+  EXPECT_EQ(run.status, 2) << Said(run);
+  EXPECT_NE(Row(run.out, "2400 7E2").find("non essayé"), std::string::npos) << Said(run);
+}
+
 TEST_F(LoopCommandTest, LeavesThePortAsItFoundIt) {
   // Settings of the port's own: 2400 bauds, two stop bits, a line
   // discipline's modes.
