@@ -66,7 +66,8 @@ void DropWaiting(HANDLE port) {
   SetCommTimeouts(port, &timeouts);
   char buffer[4096];
   DWORD got = 0;
-  while (ReadFile(port, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+  // A line that never stops bringing bytes is not waited on for ever.
+  for (int reads = 0; reads < 64 && ReadFile(port, buffer, sizeof buffer, &got, nullptr) && got > 0; ++reads) {
   }
 }
 
