@@ -18,8 +18,27 @@ struct PortGiven;
 // brackets (" [...]"), or nothing.
 std::string SystemReasonText(DWORD error);
 
+// What to do once a port's holder has let it go: the window's words, and
+// those of a command that is run again.
+constexpr char kAgainInWindow[] = "cliquez de nouveau sur le bouton « OK » de la fenêtre";
+
 // Why a port could not be opened, from the error that the open left.
-const char* OpenReasonText(DWORD error);
+std::string OpenReasonText(DWORD error, const char* again = kAgainInWindow);
+
+// The device a port name ("COM1") stands for now, or a device path itself;
+// empty for no port name.
+std::string DeviceOfPort(const char* port);
+
+// "COM1 (/dev/ttyUSB0)", or the device path alone, shown as outside text.
+std::string PortAndDeviceText(const char* port);
+
+// Why port could not be opened, as the window and testrs232-loop say it:
+// the reason and its remedy, the system's words, and what helps next (the
+// serial ports present, who holds it; an unreadable port map first).
+std::string OpenFailureText(const char* port, DWORD error, const char* again = kAgainInWindow);
+
+// The device refused the settings; nothing is used.
+std::string SetupFailureText(const char* port, DWORD error);
 
 // Why device could not be opened for access: the group to join, or, when
 // the account has joined it since this session began, how to get a session

@@ -697,6 +697,95 @@ TEST(LineErrorsOnFtdi, ABreakDuringAReceptionLosesNoByteAndIsSaidWhenCounted) {
   win32::UnmapPort(1);
 }
 
+// --- Modem lines on the CDC-ACM gadget --------------------------------------
+
+// The gadget says DSR and DCD present while its own end (/dev/ttyGS0) is
+// open and absent once that closes (its serial state notification), the
+// only change of an input line that the guest can make from the far end;
+// cdc_acm always says CTS present, and the gadget never rings. QEMU's FTDI
+// chip reports fixed modem status bits that nothing on the host side
+// changes: through it no change of a line can be shown, only its reading.
+class GadgetLines : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_CONFIG_HOME", "/tmp/config", 1);
+    win32::SetProgramName(kProgramName);
+    GadgetAcm::Build();
+    far_ = std::make_unique<GadgetAcm>();
+    ASSERT_TRUE(far_->Ready()) << "no /dev/ttyGS0";
+    if (!GadgetAcm::Plugged()) far_->Plug();
+    const std::unique_ptr<win32::SerialDeviceInfo> found = WaitForDevice("TR232G1", true);
+    ASSERT_NE(found, nullptr);
+    ASSERT_TRUE(win32::MapPort(1, found->device));
+    port_ = OpenPort("COM1");
+    ASSERT_NE(port_, INVALID_HANDLE_VALUE) << GetLastError();
+  }
+  void TearDown() override {
+    if (port_ != INVALID_HANDLE_VALUE) CloseHandle(port_);
+    win32::UnmapPort(1);
+    if (GadgetAcm::Plugged()) far_->Unplug();
+    unsetenv("XDG_CONFIG_HOME");
+  }
+  DWORD Status(win32::ModemLineCounts* counts = nullptr) {
+    DWORD status = 0;
+    EXPECT_TRUE(GetCommModemStatus(port_, &status, counts)) << GetLastError();
+    return status;
+  }
+
+  std::unique_ptr<GadgetAcm> far_;
+  HANDLE port_ = INVALID_HANDLE_VALUE;
+};
+
+TEST_F(GadgetLines, TheFarEndsCloseIsWaitedForCountedAndItsOpenKeptForTheNextWait) {
+  win32::ModemLineCounts before;
+  EXPECT_EQ(Status(&before), DWORD{MS_DSR_ON | MS_RLSD_ON | MS_CTS_ON});
+  ASSERT_TRUE(before.counted) << "cdc_acm counts the lines' changes";
+
+  ASSERT_TRUE(SetCommMask(port_, EV_RXFLAG | EV_DSR | EV_RLSD));
+  DWORD events = 99;
+  BOOL waited = FALSE;
+  Clock::time_point ended;
+  std::thread waiting([&] {
+    waited = WaitCommEvent(port_, &events, nullptr);
+    ended = Clock::now();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const Clock::time_point closed = Clock::now();
+  far_.reset();
+  waiting.join();
+  ASSERT_TRUE(waited) << GetLastError();
+  std::printf("the far end's close seen after %.1f ms\n",
+              std::chrono::duration<double, std::milli>(ended - closed).count());
+  // Both lines in the one notification; a slower one may end the wait at
+  // the first.
+  EXPECT_NE(events & (EV_DSR | EV_RLSD), 0u);
+  EXPECT_EQ(events & ~DWORD{EV_DSR | EV_RLSD}, 0u);
+
+  win32::ModemLineCounts after;
+  EXPECT_EQ(Status(&after), DWORD{MS_CTS_ON});
+  EXPECT_EQ(after.dsr - before.dsr, 1u);
+  EXPECT_EQ(after.rlsd - before.rlsd, 1u);
+  EXPECT_EQ(after.cts, before.cts);
+  EXPECT_EQ(after.ring, before.ring);
+
+  // The far end back before the next wait: that wait ends at once with it.
+  if ((events & EV_RLSD) == 0 || (events & EV_DSR) == 0) {
+    ASSERT_TRUE(WaitCommEvent(port_, &events, nullptr));
+  }
+  far_ = std::make_unique<GadgetAcm>();
+  ASSERT_TRUE(far_->Ready());
+  for (int i = 0; i < 100 && (Status() & MS_DSR_ON) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(WaitCommEvent(port_, &events, nullptr)) << GetLastError();
+  EXPECT_NE(events & (EV_DSR | EV_RLSD), 0u);
+  EXPECT_EQ(Status(), DWORD{MS_DSR_ON | MS_RLSD_ON | MS_CTS_ON});
+}
+
+// DTR and RTS driven by hand reach the gadget's end as its lines.
+TEST_F(GadgetLines, EscapeCommFunctionOnDtrAndRtsIsTaken) {
+  for (DWORD function : {CLRDTR, SETDTR, CLRRTS, SETRTS}) EXPECT_TRUE(EscapeCommFunction(port_, function)) << function;
+}
+
 // Two clones with one serial number, as FTDI clones and CP210x boards that
 // all say "0001" are: QEMU's chip plugged twice with the same serial= on
 // sockets 1 and 2. Such a serial number identifies neither. A port given by

@@ -59,7 +59,16 @@ std::string PortMapEntry(unsigned number) {
   return config + "/" + ProgramName() + "/ports/" + PortName(number);
 }
 
+bool IsDevicePath(const char* name) { return name != nullptr && name[0] == '/' && name[1] != '\0'; }
+
 PortDevice ResolvePort(const char* name) {
+  // A device path is the device itself, as a name in the device namespace
+  // (\\.\COM10) is on Windows; CreateFileA checks it as any port.
+  if (IsDevicePath(name)) {
+    const std::string device = CanonicalPath(name);
+    if (device.empty()) return PortDevice{name, name, errno};
+    return PortDevice{device, name, 0};
+  }
   const std::optional<unsigned> number = PortNumber(name);
   if (!number) return PortDevice{{}, {}, ENOENT};
 

@@ -1,5 +1,7 @@
 // CreateFileA and CloseHandle for serial ports.
 #include <fcntl.h>
+#include <linux/serial.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -113,6 +115,9 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
   termios settings{};
   int error = tcgetattr(fd, &settings) == 0 ? 0 : errno;
   if (error == 0) {
+    port->found = settings;
+    // The kernel raised DTR and RTS on the first open already.
+    if (ioctl(fd, TIOCMGET, &port->found_lines) != 0) port->found_lines = -1;
     win32::MakeRaw(settings);
     if (tcsetattr(fd, TCSANOW, &settings) != 0 || tcgetattr(fd, &settings) != 0) error = errno;
   }
@@ -124,6 +129,7 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
   port->dcb = InitialDcb(settings);
   port->low_latency = win32::AskLowLatency(fd);
   port->line_counters = win32::ReadLineCounters(fd);
+  port->opened_counted = ioctl(fd, TIOCGICOUNT, &port->at_open) == 0;
   return win32::AdoptPort(std::move(port));
 }
 
@@ -132,6 +138,7 @@ namespace win32 {
 void GiveBack(SerialPort& port) {
   if (port.given_back) return;
   port.given_back = true;
+  PutBackInternalLoopback(port);
   if (port.low_latency) GiveBackLowLatency(port.fd);
   GiveBackExclusiveUse(port.fd, port.lock_file);
   // A UART's close waits for its output to drain (30 s by default) and the

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <set>
@@ -14,28 +15,34 @@ namespace win32 {
 namespace {
 
 // Handles are checked against the ports that are open, so that a stale or
-// stray handle is refused instead of dereferenced. The GUI thread calls,
-// and the one read that it waits for while no handler runs; an
-// exit may come from any thread meanwhile, so the set is taken under a
-// lock.
-std::mutex& PortsLock() {
-  static std::mutex* lock = new std::mutex;  // never destroyed, as the set
-  return *lock;
-}
-
+// stray handle is refused instead of dereferenced. The line session's
+// watcher and the read the window waits for look it up while the GUI
+// thread may close the port, and an exit may come from any thread, so
+// every look and change is made under its lock.
 std::set<SerialPort*>& OpenPorts() {
   // Never destroyed: the exit handler below reads it.
   static std::set<SerialPort*>* ports = new std::set<SerialPort*>;
   return *ports;
 }
 
+// Never destroyed either: a watcher may still look a port up at the exit.
+std::mutex& OpenPortsLock() {
+  static std::mutex* lock = new std::mutex;
+  return *lock;
+}
+std::condition_variable& UsersLeft() {
+  static std::condition_variable* left = new std::condition_variable;
+  return *left;
+}
+
 // Qt ends the program with exit() when the display goes, whatever a read
-// on another thread is doing: what we hold of the system is given back,
-// and what the read uses stays until the process is gone.
+// or the lines' watcher on another thread is doing: what we hold of the
+// system is given back, and what those threads use stays until the
+// process is gone.
 void GiveBackAllAtExit() {
   std::vector<SerialPort*> ours;
   {
-    const std::lock_guard<std::mutex> held(PortsLock());
+    const std::lock_guard<std::mutex> locked(OpenPortsLock());
     for (SerialPort* port : OpenPorts())
       if (port->owner == getpid()) ours.push_back(port);
   }
@@ -46,7 +53,7 @@ void GiveBackAllAtExit() {
 
 HANDLE AdoptPort(std::unique_ptr<SerialPort> port) {
   static bool registered = false;
-  const std::lock_guard<std::mutex> held(PortsLock());
+  const std::lock_guard<std::mutex> locked(OpenPortsLock());
   if (!registered) registered = std::atexit(GiveBackAllAtExit) == 0;
   SerialPort* raw = port.release();
   OpenPorts().insert(raw);
@@ -54,7 +61,7 @@ HANDLE AdoptPort(std::unique_ptr<SerialPort> port) {
 }
 
 SerialPort* PortFromHandle(HANDLE handle) {
-  const std::lock_guard<std::mutex> held(PortsLock());
+  const std::lock_guard<std::mutex> locked(OpenPortsLock());
   auto found = OpenPorts().find(static_cast<SerialPort*>(handle));
   if (found == OpenPorts().end()) {
     FailWithErrno(EBADF);
@@ -64,15 +71,43 @@ SerialPort* PortFromHandle(HANDLE handle) {
 }
 
 std::unique_ptr<SerialPort> ReleasePort(HANDLE handle) {
-  const std::lock_guard<std::mutex> held(PortsLock());
+  std::unique_ptr<SerialPort> port;
+  {
+    const std::lock_guard<std::mutex> locked(OpenPortsLock());
+    auto found = OpenPorts().find(static_cast<SerialPort*>(handle));
+    if (found == OpenPorts().end()) {
+      FailWithErrno(EBADF);
+      return nullptr;
+    }
+    port.reset(*found);
+    OpenPorts().erase(found);
+  }
+  // No new call finds it now; the one that waits is woken, and the others
+  // end on their own.
+  {
+    std::unique_lock<std::mutex> held(port->events.lock);
+    EndCommWait(port->events, held, true);
+  }
+  std::unique_lock<std::mutex> locked(OpenPortsLock());
+  UsersLeft().wait(locked, [&] { return port->users == 0; });
+  return port;
+}
+
+PortInUse::PortInUse(HANDLE handle) : port_(nullptr) {
+  const std::lock_guard<std::mutex> locked(OpenPortsLock());
   auto found = OpenPorts().find(static_cast<SerialPort*>(handle));
   if (found == OpenPorts().end()) {
     FailWithErrno(EBADF);
-    return nullptr;
+    return;
   }
-  std::unique_ptr<SerialPort> port(*found);
-  OpenPorts().erase(found);
-  return port;
+  port_ = *found;
+  ++port_->users;
+}
+
+PortInUse::~PortInUse() {
+  if (port_ == nullptr) return;
+  const std::lock_guard<std::mutex> locked(OpenPortsLock());
+  if (--port_->users == 0) UsersLeft().notify_all();
 }
 
 }  // namespace win32
