@@ -65,8 +65,24 @@ void AddLockHolders(const struct stat& node, std::map<DWORD, PortHolderInfo>& ho
   }
 }
 
-// A descriptor is the device when it is the same character device node;
-// the processes of other users refuse us their fd folder and are passed.
+// The index of the pseudo-terminal whose slave is node; none for another
+// device (Unix 98 slaves: majors 136 to 143).
+std::optional<unsigned> PtyIndex(const struct stat& node) {
+  const unsigned kind = major(node.st_rdev);
+  if (kind < 136 || kind > 143) return std::nullopt;
+  return (kind - 136) * 256 + minor(node.st_rdev);
+}
+
+// A descriptor is the device when it is the same character device; a
+// pseudo-terminal's number says which only within its devpts instance,
+// and several can be mounted (a container's, one stacked on /dev/pts), so
+// there the instance must be the node's too. The processes of other users
+// refuse us their fd folder and are passed.
+bool SameDevice(const struct stat& descriptor, const struct stat& node) {
+  if (!S_ISCHR(descriptor.st_mode) || descriptor.st_rdev != node.st_rdev) return false;
+  return !PtyIndex(node) || descriptor.st_dev == node.st_dev;
+}
+
 void AddOpenHolders(const struct stat& node, std::map<DWORD, PortHolderInfo>& holders) {
   for (const std::string& process : FolderNames("/proc")) {
     if (!AllDigits(process.c_str())) continue;
@@ -74,20 +90,12 @@ void AddOpenHolders(const struct stat& node, std::map<DWORD, PortHolderInfo>& ho
     for (const std::string& fd : FolderNames(fd_dir)) {
       struct stat status {};
       if (stat((fd_dir + "/" + fd).c_str(), &status) != 0) continue;
-      if (S_ISCHR(status.st_mode) && status.st_rdev == node.st_rdev) {
+      if (SameDevice(status, node)) {
         holders[static_cast<DWORD>(std::strtoul(process.c_str(), nullptr, 10))].open = true;
         break;
       }
     }
   }
-}
-
-// The index of the pseudo-terminal whose slave is node; none for another
-// device (Unix 98 slaves: majors 136 to 143).
-std::optional<unsigned> PtyIndex(const struct stat& node) {
-  const unsigned kind = major(node.st_rdev);
-  if (kind < 136 || kind > 143) return std::nullopt;
-  return (kind - 136) * 256 + minor(node.st_rdev);
 }
 
 // Whether the process holds the master of pseudo-terminal index: it is the
