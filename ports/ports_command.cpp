@@ -4,12 +4,13 @@
 #include <optional>
 #include <vector>
 
+#include "devices/devices.h"
 #include "win32/win32.h"
-#include "serial/outside_text.h"
-#include "serial/port_words.h"
-#include "serial/ports_found.h"
-#include "serial/ports_given.h"
-#include "serial/records_words.h"
+#include "shown_text/outside_text.h"
+#include "port_map/port_words.h"
+#include "port_map/ports_found.h"
+#include "port_map/ports_given.h"
+#include "port_map/records_words.h"
 
 namespace {
 
