@@ -10,6 +10,7 @@
 #include "combo_widget.h"
 #include "cp1252.h"
 #include "form_widget.h"
+#include "line_edit_accessible.h"
 #include "widget_access.h"
 
 namespace vcl {
@@ -75,6 +76,7 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
   // The form's window is the program's frame (Qt takes a plain top-level
   // widget for a filler), named by its caption.
   if (auto* window = dynamic_cast<FormWidget*>(object)) return new QAccessibleWidget(window, QAccessible::Window);
+  if (QAccessibleInterface* edit = LineEditInterface(object)) return edit;
   return AnnouncementInterface(object);
 }
 
