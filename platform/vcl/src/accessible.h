@@ -18,4 +18,8 @@ void InstallAccessibleInterfaces();
 // (labelled-by and label-for). Nothing visible changes.
 void NameAfter(QWidget* named, const TControl* by);
 
+// `widget` only holds others (a group box's buttons): a screen reader is
+// told nothing of it, and passes to what it holds.
+void MarkLayoutOnly(QWidget* widget);
+
 }  // namespace vcl
