@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -98,8 +99,9 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
   return AnnouncementInterface(object);
 }
 
-// The control that a screen reader was last told has the focus.
+// The control that a screen reader was last told has the focus, and when.
 QPointer<QObject> focus_told;
+QElapsedTimer focus_told_since;
 
 // A field that gains the focus by a Tab has its text selected, and the one
 // that loses it deselected: Qt tells both as selection changes, before it
@@ -108,7 +110,10 @@ QPointer<QObject> focus_told;
 // changed while the field has the focus, and was told so, is told as ever.
 void TellOnce(QAccessibleEvent* event) {
   QObject* object = event->object();
-  if (event->type() == QAccessible::Focus) focus_told = object;
+  if (event->type() == QAccessible::Focus) {
+    focus_told = object;
+    focus_told_since.start();
+  }
   if (auto* field = qobject_cast<QLineEdit*>(object); field != nullptr &&
                                                       event->type() == QAccessible::TextSelectionChanged &&
                                                       (object != focus_told || !field->hasFocus()))
@@ -120,6 +125,14 @@ void TellOnce(QAccessibleEvent* event) {
 }
 
 }  // namespace
+
+bool FocusJustTold(const QObject* control) {
+  // Orca asks what it says of a focus at once; a second later the operator
+  // asks for it again.
+  constexpr qint64 kFocusSpeech = 1500;
+  return control != nullptr && control == focus_told && focus_told_since.isValid() &&
+         focus_told_since.elapsed() < kFocusSpeech;
+}
 
 void NameAfter(QWidget* named, const TControl* by) {
   QWidget* shown = WidgetAccess::Of(by);

@@ -6,8 +6,13 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
+#include "accessible.h"
+
 namespace vcl {
 namespace {
+
+// Longer than a few bytes in hexadecimal with their count.
+constexpr int kLongDescription = 80;
 
 class LineEditAccessible : public QAccessibleWidget,
                            public QAccessibleTextInterface,
@@ -24,6 +29,13 @@ class LineEditAccessible : public QAccessibleWidget,
 
   QString text(QAccessible::Text t) const override {
     if (t == QAccessible::Value) return Shown();
+    // A long description (a frame's bytes in hexadecimal) is not read out at
+    // every Tab with the field: asked again (where am I), it is given whole.
+    if (t == QAccessible::Description) {
+      QString description = QAccessibleWidget::text(t);
+      if (description.size() > kLongDescription && FocusJustTold(widget())) description.clear();
+      return description;
+    }
     return QAccessibleWidget::text(t);
   }
 
