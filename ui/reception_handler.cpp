@@ -11,7 +11,10 @@ void TTestRS232::RecepteurClick(TObject*) {
   LineSession& line = State.line;
   ShowReplug(*Init_faite, line.SettleReplug());
   ShowView(ExchangeView::kReceive);
-  Chaine_recue->SetText("attente trame terminée par return (5 sec maxi!!) "_ansi);
+  const AnsiString waiting = "attente trame terminée par return (5 sec maxi!!) "_ansi;
+  Chaine_recue->SetText(waiting);
+  // Said as it shows: the focus stays on "RECEPTEUR".
+  Announce(waiting);
   // The read holds the handler for up to 5 s: let the operator see that it
   // waits; the window is served meanwhile, no other handler runs.
   Screen->SetCursor(crHourGlass);
