@@ -1,8 +1,8 @@
 // Figures of the modem lines in the window: a reading of the lines handed
 // over by the line session's watcher, to Init_faite's tooltip updated,
 // with the window idle and during a 5 s reception. A pseudo-terminal has
-// no lines: the readings are handed to the window's listener from a thread
-// of their own, as the watcher hands them. The watcher's own half, a line's
+// no lines: the readings are handed over from a thread of their own through
+// the window's wait, as the line session hands its watcher's. The watcher's own half, a line's
 // change in the driver to its reading, is measured on the CDC-ACM gadget in
 // the virtual machine (vm.usb_serial prints "DSR absent told after … ms").
 #include <fcntl.h>
@@ -78,7 +78,8 @@ ModemLines Reading(int i) {
 // within a second.
 double Handed(TTestRS232& form, TooltipWatch& watch, int i) {
   const long long handed = Now();
-  form.State.lines_listener->LinesChanged(Reading(i));
+  const ModemLines lines = Reading(i);
+  form.State.wait.Tell([&form, lines] { form.State.lines_listener->LinesChanged(lines); });
   while (watch.changed.load() < handed) {
     if (Now() - handed > 1'000'000'000LL) return -1;
     std::this_thread::sleep_for(std::chrono::microseconds(50));

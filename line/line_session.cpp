@@ -18,6 +18,7 @@ void LineSession::Close() {
   if (Port_com_ != nullptr) CloseHandle(Port_com_);
   Port_com_ = nullptr;
   watch_.reset();
+  ++watches_;
   counted_before_ = {};
   Keep({});
 }
@@ -39,22 +40,28 @@ ModemLines LineSession::ReadLines() {
 }
 
 ModemLines LineSession::StartLines() {
-  // Whatever the watcher before told is of a handle gone now.
-  ++watches_;
+  const unsigned watch = ++watches_;
   const ModemLines first = ReadLines();
   if (first.known)
-    watch_ = std::make_unique<LineWatch>(Port_com_, first, counted_before_, [this](const ModemLines& now) {
+    watch_ = std::make_unique<LineWatch>(Port_com_, first, counted_before_, [this, watch](const ModemLines& now) {
       Keep(now);
-      if (listener_ != nullptr) listener_->LinesChanged(now);
+      if (listener_ == nullptr || caller_.GivenUp()) return;
+      // Taken on the caller's thread, and only while this handle is the one
+      // followed.
+      caller_.Tell([this, watch, now] {
+        if (watches_ == watch) listener_->LinesChanged(now);
+      });
     });
   return first;
 }
 
-OpenResult LineSession::Open(const LineSettings& settings, const FlowControl* flow, PortWait* wait) {
+OpenResult LineSession::Open(const LineSettings& settings, const FlowControl* flow) {
   Close();
+  if (caller_.GivenUp()) return {OpenResult::kGivenUp, ERROR_SUCCESS, {}};
   const char* port_name = settings.Nom_port.c_str();
-  HANDLE port = OpenPortAfterModemManager(port_name, wait);
-  if (port == INVALID_HANDLE_VALUE) return {OpenResult::kOpenRefused, GetLastError(), {}};
+  HANDLE port = OpenPortAfterModemManager(port_name, caller_);
+  if (port == INVALID_HANDLE_VALUE)
+    return {caller_.GivenUp() ? OpenResult::kGivenUp : OpenResult::kOpenRefused, GetLastError(), {}};
 
   FillLineBlock(Dcb_ligne_, port_name, settings.Vitesse_ligne, settings.Parite_ligne, settings.Bits_ligne,
                 settings.Stops_ligne);
@@ -72,7 +79,7 @@ OpenResult LineSession::Open(const LineSettings& settings, const FlowControl* fl
   return result;
 }
 
-Replug LineSession::ReopenIfReplugged() {
+Replug LineSession::SettleReplug() {
   if (Port_com_ == nullptr || !DeviceGone(Port_com_)) return Replug::kNone;
   HANDLE fresh = ReopenSameAdapter(opened_);
   // The dead handle stays, so that the exchange fails on it with its usual
@@ -88,11 +95,8 @@ Replug LineSession::ReopenIfReplugged() {
   return Replug::kReopened;
 }
 
-Received LineSession::Receive(const std::function<void(Replug)>& before, const LineWait& wait) {
+Received LineSession::Receive() {
   Received received;
-  received.replug = ReopenIfReplugged();
-  before(received.replug);
-
   SetCommMask(Port_com_, EV_RXFLAG);
   COMMTIMEOUTS timeouts = {};
   timeouts.ReadIntervalTimeout = kByteGapMs;
@@ -111,11 +115,7 @@ Received LineSession::Receive(const std::function<void(Replug)>& before, const L
     // calling thread's.
     if (!read) received.error = GetLastError();
   };
-  if (wait) {
-    wait(call);
-  } else {
-    call();
-  }
+  caller_.During(call);
   received.device_lost = !read && Port_com_ != nullptr;
   if (!received.device_lost) received.line_errors = LineErrorsSince(Port_com_);
   if (Port_com_ != nullptr) received.lines = ReadLines();
@@ -123,13 +123,11 @@ Received LineSession::Receive(const std::function<void(Replug)>& before, const L
   return received;
 }
 
-Sent LineSession::Send(const std::string& frame, const std::function<void(Replug)>& before) {
+Sent LineSession::Send(const std::string& frame) {
   Sent sent;
   sent.length = static_cast<DWORD>(frame.size());
   if (Port_com_ == nullptr) return sent;  // no port held: nothing to send on
   sent.held = true;
-  sent.replug = ReopenIfReplugged();
-  before(sent.replug);
 
   COMMTIMEOUTS timeouts = {};
   GetCommTimeouts(Port_com_, &timeouts);

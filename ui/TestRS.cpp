@@ -11,7 +11,10 @@ TTestRS232::~TTestRS232() = default;
 
 void TTestRS232::Loaded() {
   FollowLines();
-  ResolvePortList(*Conf_com);
+  ResolvePortList(*Conf_com, State.wait);
+  // Served while another run of ours resolved, the window waited under the
+  // busy cursor; no handler is there to put it back.
+  Screen->SetCursor(crDefault);
   Chaine_recue->SetHint(AnsiString::FromUtf8Lossy(NoFrameYetHint()));
 }
 

@@ -27,10 +27,8 @@ void SayDueChanges(TTestRS232& form, const std::weak_ptr<bool>& alive) {
   QueueDueChanges(form, alive);
 }
 
-// A reading of a watcher since ended (the port closed, reopened after a
-// replug, or another "OK") comes too late to show.
-void TakeChange(TTestRS232& form, const ModemLines& now, unsigned watch, const std::weak_ptr<bool>& alive) {
-  if (alive.expired() || !form.State.line.Held() || form.State.line.Watches() != watch) return;
+void TakeChange(TTestRS232& form, const ModemLines& now, const std::weak_ptr<bool>& alive) {
+  if (alive.expired() || !form.State.line.Held()) return;
   form.Init_faite->SetHint(AnsiString::FromUtf8Lossy(LinesHint(now)));
   const std::string words = form.State.line_speech.Changed(now, LineChangeSpeech::Clock::now());
   if (!words.empty()) form.Announce(AnsiString::FromUtf8Lossy(words));
@@ -58,9 +56,4 @@ WindowLines::WindowLines(TTestRS232& form) : form_(form), alive_(std::make_share
 
 WindowLines::~WindowLines() = default;
 
-void WindowLines::LinesChanged(const ModemLines& now) {
-  TTestRS232* form = &form_;
-  const std::weak_ptr<bool> alive = alive_;
-  const unsigned watch = form_.State.line.Watches();
-  TThread::Queue(nullptr, [form, now, watch, alive] { TakeChange(*form, now, watch, alive); });
-}
+void WindowLines::LinesChanged(const ModemLines& now) { TakeChange(form_, now, alive_); }

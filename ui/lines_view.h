@@ -17,9 +17,9 @@ AnsiString LinesWords(const ModemLines& lines);
 // here on; with no port held, the tooltip is empty.
 void ShowLinesAfterOpen(TTestRS232& form, const ModemLines& lines, bool held);
 
-// The window's listener: each change goes to the GUI thread, where the
-// tooltip follows it and a change of DSR or DCD is said. A change that
-// reaches the GUI thread after the window is gone is dropped.
+// The window's listener, told on the GUI thread (the line session hands
+// each change over through the window's wait): the tooltip follows it and
+// a change of DSR or DCD is said.
 class WindowLines final : public LinesListener {
  public:
   explicit WindowLines(TTestRS232& form);

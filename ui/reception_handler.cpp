@@ -10,17 +10,17 @@
 
 void TTestRS232::RecepteurClick(TObject*) {
   LineSession& line = State.line;
-  const Received received = line.Receive(
-      [this](Replug replug) {
-        ShowReplug(*Init_faite, replug);
-        ShowView(ExchangeView::kReceive);
-        Chaine_recue->SetText("attente trame terminée par return (5 sec maxi!!) "_ansi);
-        // The read holds the handler for up to 5 s: let the operator see that
-        // it waits; the window is served meanwhile, no other handler runs.
-        Screen->SetCursor(crHourGlass);
-        Repaint();
-      },
-      [](const std::function<void()>& read) { Application->WaitFor(read); });
+  ShowReplug(*Init_faite, line.SettleReplug());
+  ShowView(ExchangeView::kReceive);
+  const AnsiString waiting = "attente trame terminée par return (5 sec maxi!!) "_ansi;
+  Chaine_recue->SetText(waiting);
+  // Said as it shows: the focus stays on "RECEPTEUR".
+  Announce(waiting);
+  // The read holds the handler for up to 5 s: let the operator see that it
+  // waits; the window is served meanwhile, no other handler runs.
+  Screen->SetCursor(crHourGlass);
+  Repaint();
+  const Received received = line.Receive();
   Screen->SetCursor(crDefault);
 
   const AnsiString failure =

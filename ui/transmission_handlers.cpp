@@ -27,12 +27,11 @@ void SendFrame(TTestRS232& form, WindowState& state) {
     return;
   }
 
-  const Sent sent = state.line.Send(FrameOf(text.Bytes()), [&form](Replug replug) {
-    ShowReplug(*form.Init_faite, replug);
-    // Held back by XOFF, the write may take up to its bound.
-    Screen->SetCursor(crHourGlass);
-  });
-  if (!sent.held) return;
+  if (!state.line.Held()) return;
+  ShowReplug(*form.Init_faite, state.line.SettleReplug());
+  // Held back by XOFF, the write may take up to its bound.
+  Screen->SetCursor(crHourGlass);
+  const Sent sent = state.line.Send(FrameOf(text.Bytes()));
   Screen->SetCursor(crDefault);
   const char* port = state.settings.Nom_port.c_str();
   if (sent.failed) {

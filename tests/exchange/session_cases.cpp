@@ -43,7 +43,7 @@ LineSettings SettingsFor(const Line& line) {
 // "OK" with a line and a flow choice; the far end on the same line, nothing
 // waiting.
 void Open(LineSession& session, const Line& line, int flow = kFlowNone) {
-  const OpenResult opened = session.Open(SettingsFor(line), FlowControlAt(flow), nullptr);
+  const OpenResult opened = session.Open(SettingsFor(line), FlowControlAt(flow));
   ASSERT_TRUE(opened.ok()) << opened.step << " " << opened.error;
   ASSERT_TRUE(session.Held());
   TheBench().FarFraming(line);
@@ -54,8 +54,6 @@ void Open(LineSession& session, const Line& line, int flow = kFlowNone) {
 std::string FrameIn(const LineSession& session, const Received& received) {
   return std::string(reinterpret_cast<const char*>(session.Trame_recue()), received.count);
 }
-
-const auto kNothingBefore = [](Replug) {};
 
 // --- Every line the window offers: a frame each way, byte for byte ---------
 
@@ -68,7 +66,7 @@ TEST_P(SessionFraming, HundredBytesReceivedAndNinetyEightSentByteForByte) {
   const std::string text = Frame(line.data, kMaxText, true);
   ASSERT_EQ(CheckFrameText(text).fault, FrameCheck::kSendable);
 
-  const Sent sent = session.Send(FrameOf(text), kNothingBefore);
+  const Sent sent = session.Send(FrameOf(text));
   EXPECT_TRUE(sent.held);
   EXPECT_FALSE(sent.failed) << sent.error;
   EXPECT_EQ(sent.written, sent.length);
@@ -78,7 +76,7 @@ TEST_P(SessionFraming, HundredBytesReceivedAndNinetyEightSentByteForByte) {
   if (TheBench().Loopback()) {
     // Back through the plug: the frame, its CR and an empty frame's CR make
     // the 100 bytes that end the reception at once.
-    session.Send(FrameOf(""), kNothingBefore);
+    session.Send(FrameOf(""));
     expected = text + "\r\r";
   } else {
     EXPECT_EQ(TheBench().FarReceive(sent.length, 2 * FrameMs(line, sent.length) + 1000), text + "\r");
@@ -86,7 +84,7 @@ TEST_P(SessionFraming, HundredBytesReceivedAndNinetyEightSentByteForByte) {
     TheBench().FarSend(expected);
   }
   const auto start = Clock::now();
-  const Received received = session.Receive(kNothingBefore);
+  const Received received = session.Receive();
   EXPECT_LT(MsSince(start), 5000) << "a full frame ends the reception";
   EXPECT_EQ(received.count, kFrameBytes);
   EXPECT_EQ(received.error, static_cast<DWORD>(ERROR_SUCCESS));
@@ -103,14 +101,10 @@ INSTANTIATE_TEST_SUITE_P(WindowLines, SessionFraming, testing::ValuesIn(WindowLi
 TEST(Session, NothingWithinFiveSecondsIsNoDataAndTheSendThatFollowsKeepsItsBound) {
   LineSession session;
   ASSERT_NO_FATAL_FAILURE(Open(session, Line{CBR_9600, 8, NOPARITY, ONESTOPBIT}));
-  bool told = false;
+  EXPECT_EQ(session.SettleReplug(), Replug::kNone);
   const auto start = Clock::now();
-  const Received received = session.Receive([&](Replug replug) {
-    told = true;
-    EXPECT_EQ(replug, Replug::kNone);
-  });
+  const Received received = session.Receive();
   const int waited = MsSince(start);
-  EXPECT_TRUE(told) << "the window is told before the line is waited on";
   EXPECT_GE(waited, 4900);
   EXPECT_EQ(received.count, 0u);
   EXPECT_EQ(received.error, static_cast<DWORD>(ERROR_SUCCESS));
@@ -120,12 +114,29 @@ TEST(Session, NothingWithinFiveSecondsIsNoDataAndTheSendThatFollowsKeepsItsBound
 
   // The reception's read time-outs stay; the send sets its own bound.
   COMMTIMEOUTS timeouts{};
-  ASSERT_TRUE(session.Send(FrameOf("x"), kNothingBefore).held);
+  ASSERT_TRUE(session.Send(FrameOf("x")).held);
   ASSERT_TRUE(GetCommTimeouts(session.Port_com(), &timeouts));
   EXPECT_EQ(timeouts.ReadTotalTimeoutConstant, 5000u);
   EXPECT_EQ(timeouts.ReadIntervalTimeout, 65535u);
   EXPECT_EQ(timeouts.WriteTotalTimeoutConstant, kSendBoundMs);
   EXPECT_EQ(timeouts.WriteTotalTimeoutMultiplier, 0u);
+}
+
+// --- "OK" once the caller has given up (its window closed): nothing opened -
+
+TEST(Session, OnceTheCallerHasGivenUpOkOpensNothing) {
+  class GivenUpCaller final : public ServedWait {
+   public:
+    void During(const std::function<void()>& call) override { call(); }
+    bool Serve() override { return false; }
+    bool GivenUp() const override { return true; }
+    void Tell(std::function<void()> what) override { what(); }
+  } caller;
+  LineSession session(caller);
+  const OpenResult opened =
+      session.Open(SettingsFor(Line{CBR_9600, 8, NOPARITY, ONESTOPBIT}), FlowControlAt(kFlowNone));
+  EXPECT_EQ(opened.step, OpenResult::kGivenUp);
+  EXPECT_FALSE(session.Held());
 }
 
 // --- "OK": what each flow choice writes, and what a second "OK" lets go ----
@@ -149,8 +160,8 @@ TEST(Session, EachFlowChoiceWritesItsBlockAndASecondOpenReleasesTheFirst) {
   }
   session.Close();
   EXPECT_FALSE(session.Held());
-  const Sent sent = session.Send(FrameOf("x"), [](Replug) { ADD_FAILURE() << "nothing to send on"; });
-  EXPECT_FALSE(sent.held);
+  EXPECT_EQ(session.SettleReplug(), Replug::kNone) << "nothing to reopen";
+  EXPECT_FALSE(session.Send(FrameOf("x")).held);
 }
 
 // The block of the platform layer's own tests is the one "OK" fills.

@@ -53,9 +53,12 @@ class ModemLinesInTheWindow : public OpenPortTest {
     return QAccessible::queryAccessibleInterface(WidgetOf(control))->text(QAccessible::Description).toStdString();
   }
   std::string LastSaid() { return listener.said.empty() ? std::string() : listener.said.back(); }
-  // A reading given to the window's listener from a thread of its own.
+  // A reading handed over from a thread of its own, as the line session
+  // hands its watcher's over: through the window's wait.
   void Reading(const ModemLines& lines) {
-    std::thread([&] { form->State.lines_listener->LinesChanged(lines); }).join();
+    std::thread([&] {
+      form->State.wait.Tell([this, lines] { form->State.lines_listener->LinesChanged(lines); });
+    }).join();
   }
   Listener listener;
 };

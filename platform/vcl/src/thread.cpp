@@ -2,19 +2,9 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QThread>
 #include <QTimer>
 
 #include "guard.h"
-
-void TThread::Queue(TThread* thread, const std::function<void()>& method) {
-  QCoreApplication* application = QCoreApplication::instance();
-  if (application != nullptr && QThread::currentThread() == application->thread()) {
-    vcl::RunGuarded(method);
-    return;
-  }
-  ForceQueue(thread, method);
-}
 
 void TThread::ForceQueue(TThread*, const std::function<void()>& method, int delay_ms) {
   QCoreApplication* application = QCoreApplication::instance();

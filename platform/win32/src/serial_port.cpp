@@ -16,8 +16,9 @@ namespace {
 
 // Handles are checked against the ports that are open, so that a stale or
 // stray handle is refused instead of dereferenced. The line session's
-// watcher looks it up while the GUI thread may close the port, so every
-// look and change is made under its lock.
+// watcher and the read the window waits for look it up while the GUI
+// thread may close the port, and an exit may come from any thread, so
+// every look and change is made under its lock.
 std::set<SerialPort*>& OpenPorts() {
   // Never destroyed: the exit handler below reads it.
   static std::set<SerialPort*>* ports = new std::set<SerialPort*>;
@@ -34,23 +35,27 @@ std::condition_variable& UsersLeft() {
   return *left;
 }
 
-void CloseAllAtExit() {
+// Qt ends the program with exit() when the display goes, whatever a read
+// or the lines' watcher on another thread is doing: what we hold of the
+// system is given back, and what those threads use stays until the
+// process is gone.
+void GiveBackAllAtExit() {
   std::vector<SerialPort*> ours;
   {
     const std::lock_guard<std::mutex> locked(OpenPortsLock());
     for (SerialPort* port : OpenPorts())
       if (port->owner == getpid()) ours.push_back(port);
   }
-  for (SerialPort* port : ours) CloseHandle(port);
+  for (SerialPort* port : ours) GiveBack(*port);
 }
 
 }  // namespace
 
 HANDLE AdoptPort(std::unique_ptr<SerialPort> port) {
   static bool registered = false;
-  if (!registered) registered = std::atexit(CloseAllAtExit) == 0;
-  SerialPort* raw = port.release();
   const std::lock_guard<std::mutex> locked(OpenPortsLock());
+  if (!registered) registered = std::atexit(GiveBackAllAtExit) == 0;
+  SerialPort* raw = port.release();
   OpenPorts().insert(raw);
   return raw;
 }

@@ -1,6 +1,5 @@
-// Work handed from another thread to the GUI thread, as the library's
-// TThread hands it: the line session's watcher tells the window of a
-// change this way, and never waits for the window.
+// Work put off for the GUI thread, as the library's TThread puts it off:
+// what the window says of a line that keeps changing waits for its second.
 #pragma once
 
 #include <functional>
@@ -8,10 +7,7 @@
 class TThread {
  public:
   // Runs method on the GUI thread, inside the guard, from its event loop
-  // (at once when called there); nothing once the application has ended.
-  // The caller does not wait for it. thread may be nullptr.
-  static void Queue(TThread* thread, const std::function<void()>& method);
-  // The same, always through the event loop, and delay_ms later at the
-  // soonest.
+  // and delay_ms later at the soonest; from any thread, never waiting for
+  // it; nothing once the application has ended. thread may be nullptr.
   static void ForceQueue(TThread* thread, const std::function<void()>& method, int delay_ms = 0);
 };

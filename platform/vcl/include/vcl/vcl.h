@@ -9,7 +9,7 @@
 //   TLabel, TEdit, TButton, TCheckBox, TComboBox, TRadioGroup
 //   TPublished     a form class's published fields and methods, by name
 //   TApplication   Application: Initialize, CreateForm, Run, ShowException,
-//                  ShowMessage, ProcessMessages
+//                  ShowMessage, ProcessMessages, WaitFor, Queue
 //   TScreen        Screen: the cursor (crHourGlass while busy)
 //
 // Properties are spelled as getter and setter pairs of the property's name:

@@ -28,8 +28,18 @@
 //   The devices present, who holds them, the port map and the port names
 //   that CreateFileA reads: devices/devices.h.
 //
+//   Linux's own, on an open port (namespace win32, at the end):
+//   GetInternalLoopback, SetInternalLoopback
+//                         the UART's own loop (TIOCM_LOOP)
+//   GetLowLatency         whether the driver's low latency is on
+//   PutBackFoundState     the terminal's settings and lines as the open
+//                         found them
+//
 // Port names
-//   "COMn" (any case, n >= 1, no leading zero); any other name is not found.
+//   "COMn" (any case, n >= 1, no leading zero), or a device path
+//   ("/dev/ttyUSB0", a by-id name), which CreateFileA and BuildCommDCBA
+//   take as Windows takes a name of its device namespace (\\.\COM10): the
+//   device itself, under the same checks. Any other name is not found.
 //   A symbolic link $XDG_CONFIG_HOME/<program>/ports/COMn (XDG_CONFIG_HOME
 //   defaulting to ~/.config, <program> given by SetProgramName) names the
 //   device; without one, or before the program is named, COMn is
@@ -381,3 +391,39 @@ DWORD WINAPI GetFinalPathNameByHandleA(HANDLE hFile, LPSTR lpszFilePath, DWORD c
 // no previous instance, an empty command line and SW_SHOWNORMAL.
 constexpr int SW_SHOWNORMAL = 1;
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
+
+// ---------------------------------------------------------------------------
+// Linux's own calls on an open port, which Windows leaves to each driver's
+// control codes.
+namespace win32 {
+
+// GetInternalLoopback, SetInternalLoopback
+//   The UART's internal loop (the LOOP bit of its modem control register,
+//   TIOCM_LOOP 0x8000 in the kernel's headers, which glibc's lack): what the
+//   port sends comes back to its own receiver, DTR as DSR and RTS as CTS,
+//   and nothing reaches the connector. Offered by the 8250/16550 family
+//   (ttyS, the serial driver) and by the other serial-core UART drivers
+//   that honour the bit (amba-pl011 does); a serial-core driver that
+//   ignores it still reads it back set, so only the data that comes back
+//   shows the loop. Not offered (ERROR_NOT_SUPPORTED) by USB adapters
+//   (ftdi_sio, cp210x, pl2303, ch341, cdc_acm keep only DTR and RTS of the
+//   request) nor by pseudo-terminals. A loop turned on here is turned off
+//   again by CloseHandle, and by the end of the process for a port still
+//   open then.
+BOOL GetInternalLoopback(HANDLE port, BOOL* on);
+BOOL SetInternalLoopback(HANDLE port, BOOL on);
+
+// GetLowLatency: whether the driver hands over what comes in at once
+//   (ASYNC_LOW_LATENCY, which CreateFileA asks for); ERROR_NOT_SUPPORTED
+//   where the device has no serial flags (a pseudo-terminal, cdc_acm).
+BOOL GetLowLatency(HANDLE port, BOOL* on);
+
+// PutBackFoundState
+//   The terminal's settings (termios: speed, framing, flow control, and the
+//   modes that the open made raw) and its DTR and RTS as CreateFileA found
+//   them, and the internal loop off if it was turned on here: what a
+//   program that only tries a port leaves behind. The output still queued
+//   is dropped. The low latency flag goes back at CloseHandle.
+BOOL PutBackFoundState(HANDLE port);
+
+}  // namespace win32
