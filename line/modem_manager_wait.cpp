@@ -7,21 +7,29 @@
 
 #include "devices/devices.h"
 #include "line/line_block.h"
+#include "port_map/served_wait.h"
 
 namespace {
 
-// The system's service alone: a port held by anything else too, or by a
-// process of another user that calls itself so, is busy as before. An
+// How long the port may still be the service's to probe, in ms; 0: it is
+// not. The system's service alone: a port held by anything else too, or by
+// a process of another user that calls itself so, is busy as before. An
 // ordinary account sees no holder of what the service took (its
-// descriptors are root's to see): the service running is then enough.
-bool OnlyModemManagerHolds(const char* port) {
+// descriptors are root's to see), nor of what another account's program
+// holds with TIOCEXCL: with the service running, either may hold it, and
+// the service probes a port only as it appears.
+DWORD ProbeLeftMs(const char* port) {
   char device[4096];
-  if (QueryDosDeviceA(port, device, sizeof device) == 0) return false;
+  if (QueryDosDeviceA(port, device, sizeof device) == 0) return 0;
   const std::vector<win32::PortHolderInfo> holders = win32::FindPortHolders(device);
-  if (holders.empty()) return win32::ModemManagerServiceRunning();
+  if (holders.empty()) {
+    if (!win32::ModemManagerServiceRunning()) return 0;
+    const DWORD age = win32::DeviceAgeMs(device);
+    return age < kModemManagerWaitMs ? kModemManagerWaitMs - age : 0;
+  }
   for (const win32::PortHolderInfo& holder : holders)
-    if (!win32::IsModemManagerService(holder)) return false;
-  return true;
+    if (!win32::IsModemManagerService(holder)) return 0;
+  return kModemManagerWaitMs;
 }
 
 // The window is served at this pace; the open is tried again every
@@ -33,24 +41,22 @@ constexpr int kTurnsPerTry = 10;
 
 }  // namespace
 
-HANDLE OpenPortAfterModemManager(const char* port, PortWait* wait) {
+HANDLE OpenPortAfterModemManager(const char* port, ServedWait& wait) {
   HANDLE opened = OpenLine(port);
-  if (opened != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION || !OnlyModemManagerHolds(port))
-    return opened;
+  if (opened != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION) return opened;
+  const DWORD left = ProbeLeftMs(port);
+  if (left == 0) return opened;
 
-  if (wait != nullptr) wait->Begins();
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kModemManagerWaitMs);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(left);
   for (int turn = 1;; ++turn) {
-    if (wait != nullptr) wait->Serve();
+    // Given up (the window closed by the operator or a request to end): the
+    // program ends once this click is over, and the port is left alone.
+    if (!wait.Serve()) break;
     std::this_thread::sleep_for(kTurn);
-    // Given up meanwhile (the window closed by the operator or a request to
-    // end): the program ends once this click is over, so the wait does too.
-    if (wait != nullptr && wait->GivenUp()) break;
     if (turn % kTurnsPerTry != 0) continue;
     opened = OpenLine(port);
     if (opened != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION) break;
     if (std::chrono::steady_clock::now() >= end) break;
   }
-  if (wait != nullptr) wait->Ends();
   return opened;
 }

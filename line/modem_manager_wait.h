@@ -4,25 +4,17 @@
 
 #include "win32/win32.h"
 
-// How long "OK" waits for ModemManager to let go.
+class ServedWait;
+
+// How long the service's probe of a new port lasts at most, and so how
+// long "OK" waits for it.
 constexpr DWORD kModemManagerWaitMs = 20000;
 
-// What the caller does while the open waits: the window shows that it
-// waits and keeps painting, and may be closed meanwhile.
-class PortWait {
- public:
-  virtual ~PortWait() = default;
-  virtual void Begins() = 0;
-  // Once a turn (20 ms), before the pause.
-  virtual void Serve() = 0;
-  // Whether the wait is given up: the program is ending (the window closed,
-  // by the operator or a request to end).
-  virtual bool GivenUp() const = 0;
-  virtual void Ends() = 0;
-};
-
-// CreateFileA for "OK". While ModemManager alone holds the port, waits up
-// to kModemManagerWaitMs for it to let go, serving wait (which may be
-// null); then opens. Returns what the last open returned, GetLastError as
-// it left it.
-HANDLE OpenPortAfterModemManager(const char* port, PortWait* wait);
+// CreateFileA for "OK". While ModemManager alone holds the port, waits for
+// it to let go, serving wait once a turn: up to kModemManagerWaitMs when
+// the service is seen holding it; when no holder can be seen (another
+// account's, which an ordinary account cannot tell from the service's) and
+// the service runs, only for what is left of a probe since the port
+// appeared. Nothing is opened once the wait is given up. Returns what the
+// last open returned, GetLastError as it left it.
+HANDLE OpenPortAfterModemManager(const char* port, ServedWait& wait);

@@ -10,7 +10,11 @@ TTestRS232::TTestRS232(TComponent* Owner) : TForm(Owner) {}
 TTestRS232::~TTestRS232() = default;
 
 void TTestRS232::Loaded() {
-  ResolvePortList(*Conf_com);
+  FollowLines();
+  ResolvePortList(*Conf_com, State.wait);
+  // Served while another run of ours resolved, the window waited under the
+  // busy cursor; no handler is there to put it back.
+  Screen->SetCursor(crDefault);
   Chaine_recue->SetHint(AnsiString::FromUtf8Lossy(NoFrameYetHint()));
 }
 

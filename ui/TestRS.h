@@ -53,6 +53,8 @@ class TTestRS232 : public TForm {
  public:
   void Annuler_init();
   void ShowView(ExchangeView view);  // the one place that shows and hides them
+  // The lines' changes told to the window from here on (ui/lines_view.cpp).
+  void FollowLines();
   explicit TTestRS232(TComponent* Owner);
   ~TTestRS232() override;
 

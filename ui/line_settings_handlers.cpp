@@ -3,6 +3,7 @@
 // touches the port.
 #include "line/line_settings.h"
 #include "ui/TestRS.h"
+#include "ui/spoken_results.h"
 
 void TTestRS232::Conf_comChange(TObject*) {
   LineSettings& settings = State.settings;
@@ -61,8 +62,12 @@ void TTestRS232::Conf_protocoleClick(TObject*) {
 }
 
 void TTestRS232::Annuler_init() {
+  // What the operator sees go (the tick, the two green buttons) is said:
+  // a screen reader tells nothing of controls that the focus is not on.
+  const bool withdrawn = Init_faite->State() == cbChecked || Recepteur->Enabled() || Emetteur->Enabled();
   Init_faite->SetState(cbUnchecked);
   OK_init->SetEnabled(true);
   Recepteur->SetEnabled(false);
   Emetteur->SetEnabled(false);
+  if (withdrawn) Announce(InitialisationWithdrawnWords());
 }

@@ -1,24 +1,11 @@
 // "OK": the port picked, opened and set up with the settings on display.
-#include "line/modem_manager_wait.h"
 #include "ui/TestRS.h"
+#include "ui/lines_view.h"
 #include "ui/port_list.h"
 #include "ui/port_messages.h"
 #include "ui/spoken_results.h"
 
 namespace {
-// While ModemManager holds the port: the busy cursor, the window painting,
-// the operator's input held back; given up when the window has closed.
-class WindowWait final : public PortWait {
- public:
-  void Begins() override { Screen->SetCursor(crHourGlass); }
-  void Serve() override { Application->ProcessMessages(); }
-  bool GivenUp() const override {
-    const TForm* window = Application->MainForm();
-    return Application->Terminated() || (window != nullptr && !window->Visible());
-  }
-  void Ends() override { Screen->SetCursor(crDefault); }
-};
-
 // The exchange buttons say a port is ready; they must not say so when none
 // is. The views are hidden either way.
 void ShowInitialisation(TTestRS232& form, bool done) {
@@ -32,18 +19,22 @@ void ShowInitialisation(TTestRS232& form, bool done) {
 void TTestRS232::OK_initClick(TObject*) {
   State.line.Close();
   // An adapter plugged in since may take the port picked.
-  ResolvePortList(*Conf_com);
+  ResolvePortList(*Conf_com, State.wait);
 
-  WindowWait wait;
   const LineSettings& settings = State.settings;
   const FlowControl* flow = FlowControlAt(Conf_protocole->ItemIndex());
-  const OpenResult opened = State.line.Open(settings, flow, &wait);
+  // While ModemManager holds the port, the window is served under the busy
+  // cursor; closed meanwhile, nothing is opened and nothing more is said.
+  const OpenResult opened = State.line.Open(settings, flow);
+  Screen->SetCursor(crDefault);
+  if (opened.step == OpenResult::kGivenUp) return;
   ShowInitialisation(*this, opened.ok());
+  ShowLinesAfterOpen(*this, opened.lines, opened.ok());
   if (opened.step == OpenResult::kOpenRefused) {
     Application->ShowMessage(OpenFailureMessage(settings.Nom_port.c_str(), opened.error));
   } else if (opened.step == OpenResult::kSetupRefused) {
     Application->ShowMessage(SetupFailureMessage(settings.Nom_port.c_str(), opened.error));
   } else {
-    Announce(PortOpenedWords(settings.Nom_port.c_str(), State.line.Dcb_ligne(), flow));
+    Announce(PortOpenedWords(settings.Nom_port.c_str(), State.line.Dcb_ligne(), flow) + " " + LinesWords(opened.lines));
   }
 }

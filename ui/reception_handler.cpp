@@ -2,6 +2,7 @@
 #include "exchange/frame.h"
 #include "exchange/frame_bytes.h"
 #include "exchange/line_errors.h"
+#include "line/modem_line_words.h"
 #include "ui/TestRS.h"
 #include "ui/exchange_messages.h"
 #include "ui/exchange_views.h"
@@ -9,17 +10,17 @@
 
 void TTestRS232::RecepteurClick(TObject*) {
   LineSession& line = State.line;
-  const Received received = line.Receive(
-      [this](Replug replug) {
-        ShowReplug(*Init_faite, replug);
-        ShowView(ExchangeView::kReceive);
-        Chaine_recue->SetText("attente trame terminée par return (5 sec maxi!!) "_ansi);
-        // The read holds the handler for up to 5 s: let the operator see that
-        // it waits; the window is served meanwhile, no other handler runs.
-        Screen->SetCursor(crHourGlass);
-        Repaint();
-      },
-      [](const std::function<void()>& read) { Application->WaitFor(read); });
+  ShowReplug(*Init_faite, line.SettleReplug());
+  ShowView(ExchangeView::kReceive);
+  const AnsiString waiting = "attente trame terminée par return (5 sec maxi!!) "_ansi;
+  Chaine_recue->SetText(waiting);
+  // Said as it shows: the focus stays on "RECEPTEUR".
+  Announce(waiting);
+  // The read holds the handler for up to 5 s: let the operator see that it
+  // waits; the window is served meanwhile, no other handler runs.
+  Screen->SetCursor(crHourGlass);
+  Repaint();
+  const Received received = line.Receive();
   Screen->SetCursor(crDefault);
 
   const AnsiString failure =
@@ -34,10 +35,14 @@ void TTestRS232::RecepteurClick(TObject*) {
     case FrameShown::kFailure: Chaine_recue->SetText(failure); break;
   }
   Nbre_car_lus->SetText(IntToStr(received.count));
-  Chaine_recue->SetHint(
-      AnsiString::FromUtf8Lossy(FrameBytesHint(line.Trame_recue(), received.count, received.device_lost)));
-  if (!received.device_lost)
-    Announce(FrameReceivedWords(shown == FrameShown::kBytes ? frame : no_data, received.count));
+  // A silence that the lines explain says so, in the tooltip and aloud.
+  const std::string silence = shown == FrameShown::kNoData ? SilenceExplained(received.lines) : std::string();
+  const std::string hint = FrameBytesHint(line.Trame_recue(), received.count, received.device_lost);
+  Chaine_recue->SetHint(AnsiString::FromUtf8Lossy(silence.empty() ? hint : hint + "\n" + silence));
+  if (!received.device_lost) {
+    const AnsiString words = FrameReceivedWords(shown == FrameShown::kBytes ? frame : no_data, received.count);
+    Announce(silence.empty() ? words : words + " " + AnsiString::FromUtf8Lossy(silence));
+  }
   if (received.device_lost) Application->ShowMessage(failure);
   if (AnyLineError(received.line_errors))
     Application->ShowMessage(AnsiString::FromUtf8Lossy(LineErrorWords(received.line_errors)));

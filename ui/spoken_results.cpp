@@ -52,5 +52,13 @@ AnsiString FrameSentWords(const AnsiString& text) {
 
 AnsiString FrameReceivedWords(const AnsiString& shown, DWORD count) {
   if (count == 0) return shown + " 0 caractère lu."_ansi;
+  // The box shows the frame up to its first zero byte.
+  if (shown.IsEmpty())
+    return "Trame reçue : le champ n'affiche rien, la trame commence par un octet nul, "_ansi + Characters(count) +
+           (count > 1 ? " lus." : " lu.");
   return "Trame reçue : "_ansi + Speakable(shown) + ", " + Characters(count) + (count > 1 ? " lus." : " lu.");
+}
+
+AnsiString InitialisationWithdrawnWords() {
+  return "Initialisation annulée : RECEPTEUR et EMETTEUR grisés jusqu'au prochain OK."_ansi;
 }

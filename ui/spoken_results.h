@@ -16,5 +16,10 @@ AnsiString PortOpenedWords(const char* port, const DCB& dcb, const FlowControl* 
 AnsiString FrameSentWords(const AnsiString& text);
 
 // The text shown in the receive view and the count of bytes read; at 0, the
-// text is the time-out text.
+// text is the time-out text. A frame that begins with a zero byte shows
+// nothing: that is said.
 AnsiString FrameReceivedWords(const AnsiString& shown, DWORD count);
+
+// A setting changed after "OK": the port is to be opened again before an
+// exchange.
+AnsiString InitialisationWithdrawnWords();

@@ -3,6 +3,7 @@
 #include "ui/TestRS.h"
 #include "ui/exchange_messages.h"
 #include "ui/exchange_views.h"
+#include "ui/lines_view.h"
 #include "ui/spoken_results.h"
 
 namespace {
@@ -26,18 +27,19 @@ void SendFrame(TTestRS232& form, WindowState& state) {
     return;
   }
 
-  const Sent sent = state.line.Send(FrameOf(text.Bytes()), [&form](Replug replug) {
-    ShowReplug(*form.Init_faite, replug);
-    // Held back by XOFF, the write may take up to its bound.
-    Screen->SetCursor(crHourGlass);
-  });
-  if (!sent.held) return;
+  if (!state.line.Held()) return;
+  ShowReplug(*form.Init_faite, state.line.SettleReplug());
+  // Held back by XOFF, the write may take up to its bound.
+  Screen->SetCursor(crHourGlass);
+  const Sent sent = state.line.Send(FrameOf(text.Bytes()));
   Screen->SetCursor(crDefault);
   const char* port = state.settings.Nom_port.c_str();
   if (sent.failed) {
     Application->ShowMessage(SendFailureMessage(port, state.line.Port_com(), sent.error));
   } else if (sent.written < sent.length) {
-    Application->ShowMessage(SendCutShortMessage(port, state.line.Port_com(), sent.written, sent.length, kSendBoundMs));
+    // Held back by XOFF: the lines say whether the far end is still there.
+    Application->ShowMessage(SendCutShortMessage(port, state.line.Port_com(), sent.written, sent.length, kSendBoundMs) +
+                             " " + LinesWords(sent.lines));
   } else {
     form.Announce(FrameSentWords(text));
   }

@@ -25,6 +25,31 @@ def key_echo(line):
     return line.endswith(" ")
 
 
+# As the registry names them: a window activated, a control focused.
+FOCUS_EVENTS = {"Window:Activate:", "Object:StateChanged:Focused"}
+
+
+def registered_events():
+    """The events that assistive tools listen for, as the accessibility
+    registry has them (empty while the bus cannot be asked)."""
+    from gi.repository import Gio
+    try:
+        session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None, None, 0,
+                                    5000, None).unpack()[0]
+        bus = Gio.DBusConnection.new_for_address_sync(
+            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+            None, None)
+        try:
+            reply = bus.call_sync("org.a11y.atspi.Registry", "/org/a11y/atspi/registry", "org.a11y.atspi.Registry",
+                                  "GetRegisteredEvents", None, None, 0, 5000, None)
+        finally:
+            bus.close_sync(None)
+        return {event for _, event in reply.unpack()[0]}
+    except Exception:
+        return set()
+
+
 def require():
     for tool in (LAUNCHER, "/usr/bin/speech-dispatcher", "/usr/bin/openbox", "/usr/bin/localedef"):
         if not os.access(tool, os.X_OK):
@@ -101,16 +126,20 @@ class ScreenReader:
             [sys.executable, _launcher_copy(self.home), "--debug-file=" + log_path, "--disable=braille,braille-monitor"],
             env=env, stdout=self.output, stderr=subprocess.STDOUT, start_new_session=True)
         self.heard = 0  # spoken lines already looked at
-        wait_until(lambda: self._ready(), 60, "Orca to start")
+        # Ready once it listens: a window that starts before Orca has asked
+        # the registry for focus changes is never heard. A loaded machine
+        # makes that slow, never wrong: the bound is generous.
+        wait_until(lambda: self._ready(), 180, "Orca to start and listen for focus changes")
 
     def _ready(self):
         if self.process.poll() is not None:
             raise AssertionError("Orca ended at start-up with code %d" % self.process.returncode)
         try:
             with open(self.log_path, encoding="utf-8", errors="replace") as log:
-                return "ORCA: Starting registry" in log.read()
+                started = "ORCA: Starting registry" in log.read()
         except FileNotFoundError:
             return False
+        return started and FOCUS_EVENTS <= registered_events()
 
     def spoken(self):
         try:

@@ -70,9 +70,9 @@ class Session(unittest.TestCase):
         far = self.cable(port)
         return self.open_in_new_window(port), far
 
-    def open_in_new_window(self, port):
+    def open_in_new_window(self, port, **more_env):
         """A new window with `port` chosen and opened ("OK")."""
-        window = self.start()
+        window = self.start(**more_env)
         unchecked = window.picture(self.shot("start"), "Init_faite")
         window.pick_port_from_list(port)
         window.click("OK_init")

@@ -149,13 +149,28 @@ class ScreenReader(Session):
             for role, name, description in seen:
                 record.write("%s\t%s\t%s\n" % (role, name, description))
         # Unnamed: only the port box's own list, which the box's name
-        # covers; its text field, where the focus goes, bears that name.
-        self.assertEqual([role for role, name, _ in seen if not name], ["list"])
+        # covers (its text field, where the focus goes, bears that name), and
+        # what holds a group's buttons inside its named panel.
+        self.assertEqual([role for role, name, _ in seen if not name and role != "filler"], ["list"])
+        self.assertEqual([role for role, name, _ in seen if role == "filler"], ["filler"] * 6)
         # Each port of the list says what is behind it, as its tooltip does.
         self.assertEqual([bool(description) for role, _, description in seen if role == "list item"], [True] * 4)
         for role, name in [("combo box", "Choix COM"), ("check box", "Initialisation ?"),
                            ("text", "Trame reçue (fin par return)"), ("text", "EMETTEUR")]:
             self.assertIn(role, [r for r, n, _ in seen if n == name])
+        # A button's group is named once, by its panel: the button names no
+        # label of its own (a screen reader would say the group again at
+        # each arrow), and what holds it has neither name nor relation.
+        button = find(self.frame, "radio button", "9600", inside="Vitesse")
+        self.assertEqual(list(button.getRelationSet()), [])
+        self.assertEqual((button.parent.getRoleName(), button.parent.name, list(button.parent.getRelationSet())),
+                         ("filler", "", []))
+        self.assertEqual((button.parent.parent.getRoleName(), button.parent.parent.name), ("panel", "Vitesse"))
+        # A field's text is one run of attributes, from its start to its end:
+        # a screen reader that reads the runs reads the whole text.
+        for field in (find(self.frame, "text", "Configuration choisie : "), find(self.frame, "text", "Choix COM")):
+            value = text(field)
+            self.assertEqual(field.queryText().getAttributeRun(0, False)[1:], [0, len(value)], value)
 
 
 if __name__ == "__main__":

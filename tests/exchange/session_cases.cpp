@@ -3,6 +3,9 @@
 // the bench (tests/exchange/bench.h) against its far end, or against itself
 // on a loopback plug.
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -38,7 +41,7 @@ LineSettings SettingsFor(const Line& line) {
 // "OK" with a line and a flow choice; the far end on the same line, nothing
 // waiting.
 void Open(LineSession& session, const Line& line, int flow = kFlowNone) {
-  const OpenResult opened = session.Open(SettingsFor(line), FlowControlAt(flow), nullptr);
+  const OpenResult opened = session.Open(SettingsFor(line), FlowControlAt(flow));
   ASSERT_TRUE(opened.ok()) << opened.step << " " << opened.error;
   ASSERT_TRUE(session.Held());
   TheBench().FarFraming(line);
@@ -49,8 +52,6 @@ void Open(LineSession& session, const Line& line, int flow = kFlowNone) {
 std::string FrameIn(const LineSession& session, const Received& received) {
   return std::string(reinterpret_cast<const char*>(session.Trame_recue()), received.count);
 }
-
-const auto kNothingBefore = [](Replug) {};
 
 // --- Every line the window offers: a frame each way, byte for byte ---------
 
@@ -63,7 +64,7 @@ TEST_P(SessionFraming, HundredBytesReceivedAndNinetyEightSentByteForByte) {
   const std::string text = Frame(line.data, kMaxText, true);
   ASSERT_EQ(CheckFrameText(text).fault, FrameCheck::kSendable);
 
-  const Sent sent = session.Send(FrameOf(text), kNothingBefore);
+  const Sent sent = session.Send(FrameOf(text));
   EXPECT_TRUE(sent.held);
   EXPECT_FALSE(sent.failed) << sent.error;
   EXPECT_EQ(sent.written, sent.length);
@@ -73,7 +74,7 @@ TEST_P(SessionFraming, HundredBytesReceivedAndNinetyEightSentByteForByte) {
   if (TheBench().Loopback()) {
     // Back through the plug: the frame, its CR and an empty frame's CR make
     // the 100 bytes that end the reception at once.
-    session.Send(FrameOf(""), kNothingBefore);
+    session.Send(FrameOf(""));
     expected = text + "\r\r";
   } else {
     EXPECT_EQ(TheBench().FarReceive(sent.length, 2 * FrameMs(line, sent.length) + 1000), text + "\r");
@@ -81,7 +82,7 @@ TEST_P(SessionFraming, HundredBytesReceivedAndNinetyEightSentByteForByte) {
     TheBench().FarSend(expected);
   }
   const auto start = Clock::now();
-  const Received received = session.Receive(kNothingBefore);
+  const Received received = session.Receive();
   EXPECT_LT(MsSince(start), 5000) << "a full frame ends the reception";
   EXPECT_EQ(received.count, kFrameBytes);
   EXPECT_EQ(received.error, static_cast<DWORD>(ERROR_SUCCESS));
@@ -98,14 +99,10 @@ INSTANTIATE_TEST_SUITE_P(WindowLines, SessionFraming, testing::ValuesIn(WindowLi
 TEST(Session, NothingWithinFiveSecondsIsNoDataAndTheSendThatFollowsKeepsItsBound) {
   LineSession session;
   ASSERT_NO_FATAL_FAILURE(Open(session, Line{CBR_9600, 8, NOPARITY, ONESTOPBIT}));
-  bool told = false;
+  EXPECT_EQ(session.SettleReplug(), Replug::kNone);
   const auto start = Clock::now();
-  const Received received = session.Receive([&](Replug replug) {
-    told = true;
-    EXPECT_EQ(replug, Replug::kNone);
-  });
+  const Received received = session.Receive();
   const int waited = MsSince(start);
-  EXPECT_TRUE(told) << "the window is told before the line is waited on";
   EXPECT_GE(waited, 4900);
   EXPECT_EQ(received.count, 0u);
   EXPECT_EQ(received.error, static_cast<DWORD>(ERROR_SUCCESS));
@@ -115,12 +112,29 @@ TEST(Session, NothingWithinFiveSecondsIsNoDataAndTheSendThatFollowsKeepsItsBound
 
   // The reception's read time-outs stay; the send sets its own bound.
   COMMTIMEOUTS timeouts{};
-  ASSERT_TRUE(session.Send(FrameOf("x"), kNothingBefore).held);
+  ASSERT_TRUE(session.Send(FrameOf("x")).held);
   ASSERT_TRUE(GetCommTimeouts(session.Port_com(), &timeouts));
   EXPECT_EQ(timeouts.ReadTotalTimeoutConstant, 5000u);
   EXPECT_EQ(timeouts.ReadIntervalTimeout, 65535u);
   EXPECT_EQ(timeouts.WriteTotalTimeoutConstant, kSendBoundMs);
   EXPECT_EQ(timeouts.WriteTotalTimeoutMultiplier, 0u);
+}
+
+// --- "OK" once the caller has given up (its window closed): nothing opened -
+
+TEST(Session, OnceTheCallerHasGivenUpOkOpensNothing) {
+  class GivenUpCaller final : public ServedWait {
+   public:
+    void During(const std::function<void()>& call) override { call(); }
+    bool Serve() override { return false; }
+    bool GivenUp() const override { return true; }
+    void Tell(std::function<void()> what) override { what(); }
+  } caller;
+  LineSession session(caller);
+  const OpenResult opened =
+      session.Open(SettingsFor(Line{CBR_9600, 8, NOPARITY, ONESTOPBIT}), FlowControlAt(kFlowNone));
+  EXPECT_EQ(opened.step, OpenResult::kGivenUp);
+  EXPECT_FALSE(session.Held());
 }
 
 // --- "OK": what each flow choice writes, and what a second "OK" lets go ----
@@ -144,8 +158,8 @@ TEST(Session, EachFlowChoiceWritesItsBlockAndASecondOpenReleasesTheFirst) {
   }
   session.Close();
   EXPECT_FALSE(session.Held());
-  const Sent sent = session.Send(FrameOf("x"), [](Replug) { ADD_FAILURE() << "nothing to send on"; });
-  EXPECT_FALSE(sent.held);
+  EXPECT_EQ(session.SettleReplug(), Replug::kNone) << "nothing to reopen";
+  EXPECT_FALSE(session.Send(FrameOf("x")).held);
 }
 
 // --- What a frame may carry (no line needed) ---------------------------------
@@ -179,6 +193,55 @@ INSTANTIATE_TEST_SUITE_P(Rules, FrameText,
                                          TextCase{"NulPastTheLimitIsTheFault", std::string(120, 'a') + '\0',
                                                   FrameCheck::kNul, 121, 0}),
                          [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+
+// --- The modem lines, followed by the session -------------------------------
+
+// What the session's watcher told last, on its own thread.
+class LastHeard final : public LinesListener {
+ public:
+  void LinesChanged(const ModemLines& now) override {
+    const std::lock_guard<std::mutex> locked(lock_);
+    last_ = now;
+    came_.notify_all();
+  }
+  // Whether the inputs came to be as expected within a second.
+  bool Await(DWORD expected) {
+    std::unique_lock<std::mutex> locked(lock_);
+    return came_.wait_for(locked, std::chrono::seconds(1), [&] {
+      return last_.known && (last_.status & (MS_CTS_ON | MS_DSR_ON | MS_RLSD_ON)) == expected;
+    });
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable came_;
+  ModemLines last_;
+};
+
+// Each toggle of the far end's DTR and RTS (a loopback plug: the port's
+// own; RTS comes back as CTS, DTR as DSR and DCD) is told by the session's
+// watcher, which waits for it in the driver.
+TEST(SessionLines, EachToggleOfTheFarEndsOutputsIsTold) {
+  REQUIRE_BENCH(kModemLines);
+  LastHeard heard;
+  LineSession session;
+  session.SetLinesListener(&heard);
+  Open(session, Line{CBR_9600, 8, NOPARITY, ONESTOPBIT});
+  ASSERT_TRUE(session.Lines().known) << session.Lines().error;
+  struct Toggle {
+    bool dtr, rts;
+    DWORD inputs;
+  };
+  const DWORD all = MS_CTS_ON | MS_DSR_ON | MS_RLSD_ON;
+  for (const Toggle& toggle : {Toggle{true, false, MS_DSR_ON | MS_RLSD_ON}, Toggle{true, true, all},
+                               Toggle{false, true, MS_CTS_ON}, Toggle{true, true, all}}) {
+    const Clock::time_point toggled = Clock::now();
+    TheBench().FarOutputs(toggle.dtr, toggle.rts);
+    EXPECT_TRUE(heard.Await(toggle.inputs)) << "DTR " << toggle.dtr << " RTS " << toggle.rts;
+    std::printf("DTR %d RTS %d told after %d ms\n", toggle.dtr, toggle.rts, MsSince(toggled));
+  }
+  session.Close();
+}
 
 }  // namespace
 }  // namespace exchange_bench

@@ -1,11 +1,16 @@
 // The cursor says the window waits: "RECEPTEUR" paints its waiting text
 // under the hour glass and gives the cursor back when the frame is in;
-// "EMETTEUR" gives it back once the line has taken the frame.
+// "EMETTEUR" gives it back once the line has taken the frame; a start that
+// waited for another run's turn on the port map gives it back too.
+#include <unistd.h>
+
 #include <QCursor>
 #include <QEvent>
 #include <QApplication>
 #include <QGuiApplication>
 
+#include "devices/devices.h"
+#include "tests/support/child_process.h"
 #include "tests/system/window_fixture.h"
 
 namespace {
@@ -49,6 +54,23 @@ TEST_F(BusyCursorTest, ReceptionWaitsUnderTheHourGlass) {
 TEST_F(BusyCursorTest, EmissionGivesTheCursorBack) {
   as_operator::Click(form->Emetteur);
   EXPECT_FALSE(com1->Receive(100, 300ms).empty());
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(Screen->Cursor(), crDefault);
+}
+
+// The window starts while another run of ours holds the map's turn for 1 s.
+class StartDuringAnotherRunsTurnTest : public WindowTest {
+ protected:
+  void BeforeTheWindow() override {
+    other = std::make_unique<HoldingChild>([] {
+      new win32::PortMapTurn;  // held until the process ends
+      alarm(1);
+    });
+  }
+  std::unique_ptr<HoldingChild> other;
+};
+
+TEST_F(StartDuringAnotherRunsTurnTest, GivesTheCursorBackOnceItHasItsTurn) {
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_EQ(Screen->Cursor(), crDefault);
 }

@@ -5,15 +5,19 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QTimer>
+#include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 
+#include "line/modem_manager_wait.h"
 #include "port_map/port_words.h"
 #include "tests/support/child_process.h"
 #include "tests/support/port_holder.h"
@@ -157,5 +161,66 @@ TEST_F(WindowTest, AsAnOrdinaryAccountOkWaitsForTheServiceItCannotSee) {
   });
   EXPECT_EQ(result, 0);
 }
+
+// As an ordinary account, with the service running and the port held by
+// another account's program with TIOCEXCL: neither shows, and the two
+// cannot be told apart. The service probes a port only as it appears, so a
+// port there for longer than a probe takes is not waited for, and one that
+// came a moment ago only for what is left of a probe; the message says what
+// cannot be told.
+struct UnseenHolder {
+  const char* name;
+  int port_age_s;  // since the port appeared
+  bool waits;
+};
+
+void PrintTo(const UnseenHolder& row, std::ostream* out) { *out << row.name; }
+
+class UnseenHolderTest : public WindowTest, public ::testing::WithParamInterface<UnseenHolder> {};
+
+TEST_P(UnseenHolderTest, AsAnOrdinaryAccountOkWaitsOnlyForWhatIsLeftOfAProbe) {
+  const UnseenHolder& row = GetParam();
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to hold the port as another account and run the window as nobody";
+  PtyPort com1(ports, 1);
+  ASSERT_EQ(chmod(com1.Device().c_str(), 0666), 0);
+  const std::filesystem::path home = std::filesystem::path(win32::PortMapFolder()).parent_path();
+  ASSERT_EQ(chown(ports.Directory().c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(lchown(home.c_str(), kNobody, kNobody), 0);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home))
+    ASSERT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+  HoldingChild service([] { prctl(PR_SET_NAME, "ModemManager", 0, 0, 0); });
+  HoldingChild holder([&] { HoldAs("porteur-essai", HoldBy::kExclusive, com1); });
+  timespec appeared{};
+  clock_gettime(CLOCK_REALTIME, &appeared);
+  appeared.tv_sec -= row.port_age_s;
+  const timespec times[2] = {appeared, appeared};
+  ASSERT_EQ(utimensat(AT_FDCWD, com1.Device().c_str(), times, 0), 0);
+
+  const int result = RunAsNobody([&] {
+    int ticks = 0;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] { ++ticks; });
+    watcher.start(10);
+    const auto start = std::chrono::steady_clock::now();
+    OpenWithSpeed(0);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    const std::string message = messages.Messages().empty() ? "(none)" : messages.Messages()[0];
+    std::fprintf(stderr, "%s\n", message.c_str());
+    if (form->State.line.Port_com() != nullptr || messages.Messages().size() != 1) return 1;
+    if (message.find("soit le programme d'un autre compte, soit ModemManager") == std::string::npos) return 2;
+    if (message.find("on ne peut pas savoir lequel") == std::string::npos) return 3;
+    if (message.find("ID_MM_DEVICE_IGNORE") == std::string::npos) return 4;
+    if (!row.waits) return ticks == 0 ? 0 : 5;
+    // What was left of the probe, not the whole of it.
+    if (ticks == 0 || waited < std::chrono::milliseconds(1000)) return 6;
+    return waited < std::chrono::milliseconds(kModemManagerWaitMs / 2) ? 0 : 7;
+  });
+  EXPECT_EQ(result, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ages, UnseenHolderTest,
+                         ::testing::Values(UnseenHolder{"ThereLongBefore", 60, false},
+                                           UnseenHolder{"CameAMomentAgo", 18, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

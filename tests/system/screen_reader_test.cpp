@@ -50,6 +50,17 @@ TEST_P(ScreenReaderNames, EachControlIsNamedByWhatTheWindowShows) {
   ASSERT_NE(widget, nullptr);
   EXPECT_EQ(tool::Role(widget), GetParam().role);
   EXPECT_EQ(tool::Name(widget), GetParam().name);
+  // A field's text is one run of attributes from its start to its end: a
+  // screen reader that reads it by runs hears it whole.
+  if (GetParam().role != QAccessible::EditableText) return;
+  QAccessibleInterface* field = QAccessible::queryAccessibleInterface(widget);
+  ASSERT_NE(field, nullptr);
+  ASSERT_NE(field->textInterface(), nullptr);
+  int start = -1, end = -1;
+  field->textInterface()->attributes(0, &start, &end);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, field->textInterface()->characterCount());
+  EXPECT_GT(end, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, ScreenReaderNames, ::testing::ValuesIn(kNames),

@@ -71,8 +71,9 @@ TEST_F(SpokenResults, OkSaysThePortAndTheSettingsApplied) {
   as_operator::ClickRadioItem(form->Conf_protocole, 2);
   Said();
   Click(form->OK_init);
+  // A pseudo-terminal has no modem lines, and the result says so.
   EXPECT_EQ(Said(), Words{"COM2 ouvert : 2400 bauds, parité paire, 7 bits de données, 2 bits de stop, "
-                          "contrôle de flux XON/XOFF."});
+                          "contrôle de flux XON/XOFF. Ce port ne donne pas l'état de ses lignes."});
   ASSERT_NE(form->State.line.Port_com(), nullptr);
   // Again, the same: said again.
   Click(form->OK_init);
@@ -128,8 +129,32 @@ TEST_F(SpokenResults, TheFrameAndItsCountAreSaidWhenTheReadEnds) {
   const std::string frame = "Tapez ici votre chaine \xE0 \xE9mettre\r";
   QTest::qWait(50);
   EXPECT_EQ(com1.Receive(33, std::chrono::seconds(2)), frame);  // "EMETTEUR", once the read was over
-  EXPECT_EQ(Said(), (Words{"Trame reçue : Zéro, 6 caractères lus.",
+  EXPECT_EQ(Said(), (Words{"attente trame terminée par return (5 sec maxi!!) ", "Trame reçue : Zéro, 6 caractères lus.",
                            "Trame émise : Tapez ici votre chaine à émettre, 32 caractères et le retour chariot."}));
+}
+
+// What the window shows without the focus moving is said: a frame that the
+// box cannot show, an initialisation withdrawn by a change (once: the next
+// change has nothing left to withdraw).
+TEST_F(SpokenResults, WhatTheWindowShowsAwayFromTheFocusIsSaid) {
+  PtyPort com1(ports, 1);
+  OpenWithSpeed(0);
+  Said();
+  com1.Send(std::string("\0abc\r", 5));
+  Click(form->Recepteur);
+  EXPECT_EQ(Said(),
+            (Words{"attente trame terminée par return (5 sec maxi!!) ",
+                   "Trame reçue : le champ n'affiche rien, la trame commence par un octet nul, 5 caractères lus."}));
+  const std::string withdrawn = "Initialisation annulée : RECEPTEUR et EMETTEUR grisés jusqu'au prochain OK.";
+  as_operator::TypeIntoCombo(form->Conf_com, " ");
+  EXPECT_EQ(Said(), Words{withdrawn});
+  EXPECT_EQ(form->Init_faite->State(), cbUnchecked);
+  as_operator::ClickRadioItem(form->Conf_vitesse, 1);
+  EXPECT_EQ(Said(), Words{});
+  OpenWithSpeed(0);
+  Said();
+  as_operator::ClickRadioItem(form->Conf_parite, 1);
+  EXPECT_EQ(Said(), Words{withdrawn});
 }
 
 // The focus goes to the box's field: it bears the box's name. Under the

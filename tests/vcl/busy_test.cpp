@@ -4,6 +4,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -92,6 +93,73 @@ TEST_F(Busy, TheOperatorsClickDuringTheWaitIsTakenOnceItIsOver) {
   EXPECT_EQ(form->press_clicks, 1) << "a handler ran inside the one that waits";
   QCoreApplication::processEvents();
   EXPECT_EQ(form->press_clicks, 2) << "the click was lost between two turns";
+}
+
+// What another thread queues (a thread of the line with news for the
+// window) runs on the window's thread, during a wait too, and goes with the
+// main window.
+TEST_F(Busy, WhatAThreadQueuesRunsOnTheWindowsThreadDuringAWaitAndGoesWithTheWindow) {
+  TTestForm* main = nullptr;
+  Application->CreateForm(&main);
+  ASSERT_EQ(Application->MainForm(), main);
+  std::thread::id ran_on;
+  Application->WaitFor([&] {
+    Application->Queue([&] { ran_on = std::this_thread::get_id(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  });
+  EXPECT_EQ(ran_on, std::this_thread::get_id()) << "not run on the window's thread while it waited";
+
+  bool after_the_window = false;
+  std::thread([&] { Application->Queue([&] { after_the_window = true; }); }).join();
+  delete main;
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(after_the_window);
+}
+
+// Stands for Qt's accessibility bridge, which joins once the loop runs: it
+// takes each key from the window system, asks the screen reader, and gives
+// back (posted, no longer from the window system) what the reader let
+// through. Here the reader keeps Enter of the keypad, its where-am-I.
+class ReaderBridge : public QObject {
+ public:
+  int asked = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    if (!key || !event->spontaneous() || qobject_cast<QWindow*>(watched) == nullptr) return false;
+    ++asked;
+    if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Enter) QCoreApplication::postEvent(watched, event->clone());
+    return true;
+  }
+};
+
+// The keys of a wait go first to the screen reader, as when the window is
+// idle: what it keeps never reaches the window, what it lets through is the
+// operator's and waits for the wait's end.
+TEST_F(Busy, TheScreenReaderHasItsKeysDuringTheWaitAndKeepsWhatItTakes) {
+  auto* button = static_cast<QPushButton*>(WidgetOf(form->Press));
+  QWindow* window = button->window()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  button->window()->activateWindow();
+  button->setFocus();
+  QCoreApplication::processEvents();
+  ReaderBridge bridge;
+  qApp->installEventFilter(&bridge);
+  int asked_meanwhile = -1, clicks_meanwhile = -1;
+  QTimer::singleShot(20, [&] {
+    QTest::keyClick(window, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(window, Qt::Key_Space);
+    QCoreApplication::processEvents();
+    asked_meanwhile = bridge.asked;
+    clicks_meanwhile = form->press_clicks;
+  });
+  Application->WaitFor([] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); });
+  QCoreApplication::processEvents();
+  qApp->removeEventFilter(&bridge);
+  EXPECT_EQ(asked_meanwhile, 4) << "the screen reader was not asked during the wait";
+  EXPECT_EQ(clicks_meanwhile, 0) << "a handler ran inside the one that waits";
+  EXPECT_EQ(form->press_clicks, 1) << "Space, let through, was lost, or Enter, kept, came too";
 }
 
 }  // namespace

@@ -182,11 +182,31 @@ TEST(OpenErrorsNothingWritten, OnlyOpenExistingBothWaysExclusiveIsTaken) {
 TEST(OpenErrorsBadNames, AreNotFound) {
   PortMap map;
   PtyPort pty(map, 1);
-  for (const char* name : {"", "COM", "COM0", "COM01", "COM1x", " COM1", "COM1:", "LPT1", "/dev/ttyS0", "CON"}) {
+  for (const char* name : {"", "COM", "COM0", "COM01", "COM1x", " COM1", "COM1:", "LPT1", "dev/ttyS0", "/", "CON"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(OpenPort(name), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
   }
+}
+
+// A device path is the device itself, under the checks of any port.
+TEST(OpenErrorsBadNames, DevicePathIsTheDevice) {
+  PortMap map;
+  PtyPort pty(map, 1);
+  HANDLE port = OpenPort(pty.Device().c_str());
+  ASSERT_NE(port, INVALID_HANDLE_VALUE) << GetLastError();
+  char device[256] = {};
+  EXPECT_GT(GetFinalPathNameByHandleA(port, device, sizeof device, 0), 0u);
+  EXPECT_EQ(std::string(device), pty.Device());
+  EXPECT_EQ(OpenPort(pty.Device().c_str()), INVALID_HANDLE_VALUE) << "held";
+  EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+  DCB dcb{};
+  EXPECT_TRUE(BuildCommDCBA(pty.Device().c_str(), &dcb));
+  EXPECT_TRUE(CloseHandle(port));
+  EXPECT_EQ(OpenPort((map.Directory() + "/none").c_str()), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(OpenPort("/dev/ptmx"), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
 }
 
 TEST(OpenErrorsBadNames, UnmappedPortIsTtyS) {
@@ -297,3 +317,48 @@ TEST(FormatMessageA, GivesTheTextOfTheCodeAskedWhateverFailedSince) {
 }
 
 }  // namespace
+
+// The Linux calls a self-test makes on a pseudo-terminal: no internal loop
+// and no serial flags there, and the terminal put back as the open found
+// it (the 8250 guest shows the loop: tests/vm/loop_8250_test.cpp).
+TEST(OpenedPortLinuxCalls, APseudoTerminalHasNoLoopAndIsPutBackAsFound) {
+  PortMap map;
+  PtyPort pty(map, 1);
+  termios found{};
+  ASSERT_EQ(tcgetattr(pty.SlaveFd(), &found), 0);
+  found.c_lflag |= ICANON | ECHO;
+  found.c_iflag |= ICRNL;
+  cfsetospeed(&found, B2400);
+  cfsetispeed(&found, B2400);
+  ASSERT_EQ(tcsetattr(pty.SlaveFd(), TCSANOW, &found), 0);
+  ASSERT_EQ(tcgetattr(pty.SlaveFd(), &found), 0);
+
+  HANDLE port = OpenPort("COM1");
+  ASSERT_NE(port, INVALID_HANDLE_VALUE) << GetLastError();
+  EXPECT_FALSE(win32::SetInternalLoopback(port, TRUE));
+  EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
+  BOOL on = TRUE;
+  EXPECT_FALSE(win32::GetInternalLoopback(port, &on));
+  EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
+  EXPECT_FALSE(win32::GetLowLatency(port, &on));
+  EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
+
+  DCB dcb = WindowDcb(CBR_9600, NOPARITY, 8, TWOSTOPBITS);
+  ASSERT_TRUE(SetCommState(port, &dcb));
+  termios raw{};
+  ASSERT_EQ(tcgetattr(pty.SlaveFd(), &raw), 0);
+  EXPECT_EQ(raw.c_lflag & ICANON, 0u) << "the open made it raw";
+  EXPECT_TRUE(win32::PutBackFoundState(port));
+  termios now{};
+  ASSERT_EQ(tcgetattr(pty.SlaveFd(), &now), 0);
+  EXPECT_EQ(now.c_lflag, found.c_lflag);
+  EXPECT_EQ(now.c_iflag, found.c_iflag);
+  EXPECT_EQ(now.c_cflag, found.c_cflag);
+  EXPECT_EQ(cfgetospeed(&now), B2400);
+  DCB back{};
+  ASSERT_TRUE(GetCommState(port, &back));
+  EXPECT_EQ(back.BaudRate, CBR_2400);
+  EXPECT_TRUE(CloseHandle(port));
+  EXPECT_FALSE(win32::PutBackFoundState(port));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}

@@ -1,11 +1,22 @@
 // Who holds a port, as an unprivileged user may see it: each way of
 // holding one shows as such with the holder's program name and pid; the
 // processes of another user show only through their locks.
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "devices/devices.h"
 #include "win32/win32.h"
@@ -51,6 +62,37 @@ INSTANTIATE_TEST_SUITE_P(Ways, PortHoldersTest,
                                            Case{"Exclusive", HoldBy::kExclusive, false, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A cable of socat's, which holds each pseudo-terminal's master and, as
+// openpty leaves it, its slave too: the cable is not a holder of the port,
+// a program that opens the port beside it is.
+TEST(PortHoldersOfACable, TheFarEndIsNotNamedAHolderOfItsPort) {
+  PortMap map;
+  const std::string near = map.Directory() + "/near", far = map.Directory() + "/far";
+  const pid_t socat = fork();
+  ASSERT_GE(socat, 0);
+  if (socat == 0) {
+    execlp("socat", "socat", ("pty,raw,echo=0,link=" + near).c_str(), ("pty,raw,echo=0,link=" + far).c_str(),
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  for (int tries = 0; tries < 500 && (access(near.c_str(), F_OK) != 0 || access(far.c_str(), F_OK) != 0); ++tries)
+    usleep(10 * 1000);
+  ASSERT_EQ(access(near.c_str(), F_OK), 0) << "socat made no cable";
+
+  EXPECT_TRUE(win32::FindPortHolders(near).empty()) << "socat is named";
+  {
+    HoldingChild holder([&] {
+      const int fd = open(near.c_str(), O_RDWR | O_NOCTTY);
+      if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
+    });
+    const std::vector<win32::PortHolderInfo> holders = win32::FindPortHolders(near);
+    ASSERT_EQ(holders.size(), 1u);
+    EXPECT_EQ(holders[0].pid, static_cast<DWORD>(holder.Pid()));
+  }
+  kill(socat, SIGTERM);
+  waitpid(socat, nullptr, 0);
+}
+
 // root's holder, looked for by nobody: its descriptors are not ours to
 // read, its flock in /proc/locks is.
 TEST(PortHoldersOfAnotherUserTest, ShowOnlyThroughTheirLocks) {
@@ -69,6 +111,54 @@ TEST(PortHoldersOfAnotherUserTest, ShowOnlyThroughTheirLocks) {
     });
     EXPECT_EQ(seen, way == HoldBy::kFlock ? 1 : 0) << (way == HoldBy::kFlock ? "flock" : "TIOCEXCL");
   }
+}
+
+// A pseudo-terminal of the same number in another devpts instance (a
+// container's, or one stacked on /dev/pts) is another device.
+TEST(PortHoldersOfAnotherInstance, ThePtyOfTheSameNumberElsewhereIsNoHolder) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a devpts instance of its own";
+  PortMap map;
+  PtyPort port(map, 1);
+  struct stat node {};
+  ASSERT_EQ(stat(port.Device().c_str(), &node), 0);
+  const unsigned index = minor(node.st_rdev) + (major(node.st_rdev) - 136) * 256;
+  const std::string pts = map.Directory() + "/pts";
+  ASSERT_EQ(mkdir(pts.c_str(), 0700), 0);
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  HoldingChild holder([&] {
+    close(pipe_ends[0]);
+    // What it inherited of the port is not what it holds.
+    for (int fd = 3; fd < 1024; ++fd) {
+      struct stat inherited {};
+      if (fd != pipe_ends[1] && fstat(fd, &inherited) == 0 && S_ISCHR(inherited.st_mode) &&
+          inherited.st_rdev == node.st_rdev)
+        close(fd);
+    }
+    char held = 'n';
+    if (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+        mount("devpts", pts.c_str(), "devpts", 0, "newinstance,ptmxmode=0666,mode=0600") == 0) {
+      // Numbers are given from 0: open masters until the port's comes.
+      for (unsigned next = 0; next <= index; ++next) {
+        const int master = open((pts + "/ptmx").c_str(), O_RDWR | O_NOCTTY);
+        if (master < 0) break;
+        if (next < index) continue;
+        unlockpt(master);
+        if (open((pts + "/" + std::to_string(index)).c_str(), O_RDWR | O_NOCTTY) >= 0) held = 'y';
+        // Its slave alone, as a program on the other side holds it: the
+        // master's holder would be taken for the cable's far end.
+        close(master);
+      }
+    }
+    if (write(pipe_ends[1], &held, 1) != 1) _exit(1);
+  });
+  close(pipe_ends[1]);
+  char held = 'n';
+  ASSERT_EQ(read(pipe_ends[0], &held, 1), 1);
+  close(pipe_ends[0]);
+  if (held != 'y') GTEST_SKIP() << "no devpts instance of its own could be mounted here";
+
+  EXPECT_TRUE(win32::FindPortHolders(port.Device()).empty()) << "the other instance's pty " << index << " is named";
 }
 
 TEST(PortHoldersOfNothingTest, AMissingDeviceHasNone) {

@@ -44,7 +44,7 @@ std::string PortMapTurnFile() {
   return home.empty() ? home : home + "/ports.lock";
 }
 
-PortMapTurn::PortMapTurn(const std::function<void()>& while_waiting) {
+PortMapTurn::PortMapTurn(const std::function<bool()>& serve) {
   if (depth > 0) {
     ++depth;
     held_ = true;
@@ -60,9 +60,17 @@ PortMapTurn::PortMapTurn(const std::function<void()>& while_waiting) {
     return;
   }
   TightenPrivate(PortMapFolder());
-  const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  set_aside_ = SetAsideOthers(ParentOf(file));
+  const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd < 0) {
     error_ = ErrorCodeForErrno(errno);
+    return;
+  }
+  // Another account's lock, which could not be set aside, is not waited on.
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || ForeignEntry(file, status) || !S_ISREG(status.st_mode)) {
+    error_ = ERROR_ACCESS_DENIED;
+    close(fd);
     return;
   }
   TightenPrivate(fd);
@@ -70,12 +78,13 @@ PortMapTurn::PortMapTurn(const std::function<void()>& while_waiting) {
   // Bounded: one of ours stopped in a terminal makes the others give up
   // rather than hang.
   for (int tries = 0; flock(fd, LOCK_EX | LOCK_NB) != 0; ++tries) {
-    if ((errno != EWOULDBLOCK && errno != EINTR) || tries == 500) {
-      error_ = errno == EWOULDBLOCK ? ERROR_SHARING_VIOLATION : ErrorCodeForErrno(errno);
+    const int refused = errno;
+    const bool given_up = refused == EWOULDBLOCK && serve && !serve();
+    if ((refused != EWOULDBLOCK && refused != EINTR) || tries == 500 || given_up) {
+      error_ = refused == EWOULDBLOCK ? ERROR_SHARING_VIOLATION : ErrorCodeForErrno(refused);
       close(fd);
       return;
     }
-    if (while_waiting) while_waiting();
     nanosleep(&pause, nullptr);
   }
   held_fd = fd;

@@ -3,13 +3,16 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 
 #include "announcement.h"
 #include "combo_widget.h"
 #include "cp1252.h"
 #include "form_widget.h"
+#include "line_edit_accessible.h"
 #include "widget_access.h"
 
 namespace vcl {
@@ -70,15 +73,66 @@ class ComboAccessible : public QAccessibleWidget {
   ComboWidget* Combo() const { return static_cast<ComboWidget*>(widget()); }
 };
 
+const char* const kLayoutOnly = "vcl_layout_only";
+
+// A widget that only holds others: no name, no relation, which a screen
+// reader passes over.
+class LayoutOnlyAccessible : public QAccessibleWidget {
+ public:
+  explicit LayoutOnlyAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Client) {}
+  QString text(QAccessible::Text t) const override {
+    return t == QAccessible::Name || t == QAccessible::Description ? QString() : QAccessibleWidget::text(t);
+  }
+  QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation) const override {
+    return {};
+  }
+};
+
 QAccessibleInterface* Factory(const QString&, QObject* object) {
+  if (auto* widget = qobject_cast<QWidget*>(object); widget != nullptr && widget->property(kLayoutOnly).toBool())
+    return new LayoutOnlyAccessible(widget);
   if (auto* combo = dynamic_cast<ComboWidget*>(object)) return new ComboAccessible(combo);
   // The form's window is the program's frame (Qt takes a plain top-level
   // widget for a filler), named by its caption.
   if (auto* window = dynamic_cast<FormWidget*>(object)) return new QAccessibleWidget(window, QAccessible::Window);
+  if (QAccessibleInterface* edit = LineEditInterface(object)) return edit;
   return AnnouncementInterface(object);
 }
 
+// The control that a screen reader was last told has the focus, and when.
+QPointer<QObject> focus_told;
+QElapsedTimer focus_told_since;
+
+// A field that gains the focus by a Tab has its text selected, and the one
+// that loses it deselected: Qt tells both as selection changes, before it
+// tells the focus, and Orca says them apart ("Texte désélectionné", "9600
+// sélectionné") before it says the field with its selection. A selection
+// changed while the field has the focus, and was told so, is told as ever.
+void TellOnce(QAccessibleEvent* event) {
+  QObject* object = event->object();
+  if (event->type() == QAccessible::Focus) {
+    focus_told = object;
+    focus_told_since.start();
+  }
+  if (auto* field = qobject_cast<QLineEdit*>(object); field != nullptr &&
+                                                      event->type() == QAccessible::TextSelectionChanged &&
+                                                      (object != focus_told || !field->hasFocus()))
+    return;
+  // Qt's own path to the bus, the one it takes with no handler.
+  QAccessible::installUpdateHandler(nullptr);
+  QAccessible::updateAccessibility(event);
+  QAccessible::installUpdateHandler(TellOnce);
+}
+
 }  // namespace
+
+bool FocusJustTold(const QObject* control) {
+  // Orca asks what it says of a focus at once; a second later the operator
+  // asks for it again.
+  constexpr qint64 kFocusSpeech = 1500;
+  return control != nullptr && control == focus_told && focus_told_since.isValid() &&
+         focus_told_since.elapsed() < kFocusSpeech;
+}
 
 void NameAfter(QWidget* named, const TControl* by) {
   QWidget* shown = WidgetAccess::Of(by);
@@ -91,12 +145,22 @@ void NameAfter(QWidget* named, const TControl* by) {
   if (auto* label = qobject_cast<QLabel*>(shown)) label->setBuddy(named);
 }
 
+void MarkLayoutOnly(QWidget* widget) {
+  InstallAccessibleInterfaces();
+  widget->setProperty(kLayoutOnly, true);
+  // An interface that Qt made before is not this one: asked again, it is.
+  if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget);
+      made != nullptr && dynamic_cast<LayoutOnlyAccessible*>(made) == nullptr)
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
 void InstallAccessibleInterfaces() {
   static bool installed = false;
   if (installed) return;
   installed = true;
   // Asked before Qt's own factory, which the application installed first.
   QAccessible::installFactory(Factory);
+  QAccessible::installUpdateHandler(TellOnce);
 }
 
 }  // namespace vcl

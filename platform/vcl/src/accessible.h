@@ -4,6 +4,7 @@
 // named by its accessible name when it has one (Qt names it by its text).
 #pragma once
 
+class QObject;
 class QWidget;
 class TControl;
 
@@ -17,5 +18,12 @@ void InstallAccessibleInterfaces();
 // its own text); a label becomes its buddy, which ties the two for an assistive tool
 // (labelled-by and label-for). Nothing visible changes.
 void NameAfter(QWidget* named, const TControl* by);
+
+// The focus came to `control` a moment ago: a screen reader is saying it.
+bool FocusJustTold(const QObject* control);
+
+// `widget` only holds others (a group box's buttons): a screen reader is
+// told nothing of it, and passes to what it holds.
+void MarkLayoutOnly(QWidget* widget);
 
 }  // namespace vcl

@@ -110,6 +110,8 @@ void TApplication::Initialize() {
   vcl::StartWhereADisplayIsReachable(no_display_message_.ToUtf8(), kNoDisplayStatus, [this] {
     qt_->application = std::make_unique<QApplication>(qt_->argc, qt_->argv);
   });
+  // Before the accessibility bridge joins, which happens once the loop runs.
+  vcl::PlaceInputFilter();
   QApplication::setQuitOnLastWindowClosed(false);
   if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) {
     QApplication::setStyle(style);

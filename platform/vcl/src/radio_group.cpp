@@ -8,6 +8,7 @@
 #include <QResizeEvent>
 #include <vector>
 
+#include "accessible.h"
 #include "cp1252.h"
 #include "from_code.h"
 
@@ -17,6 +18,15 @@ namespace {
 // changes: one column spread evenly below the caption.
 class RadioGroupBox : public QGroupBox {
  public:
+  // The buttons' parent, over the whole box: Qt names a button whose parent
+  // is a titled group box by the title too, and Orca then says the group's
+  // name twice at each Tab and again at each arrow. Within the box, the
+  // group's name is heard once, as the panel's.
+  QWidget* items = [this] {
+    auto* holder = new QWidget(this);
+    vcl::MarkLayoutOnly(holder);
+    return holder;
+  }();
   std::vector<QPointer<QRadioButton>> buttons;
 
   void Arrange() {
@@ -49,6 +59,7 @@ class RadioGroupBox : public QGroupBox {
  protected:
   void resizeEvent(QResizeEvent* event) override {
     QGroupBox::resizeEvent(event);
+    items->setGeometry(rect());
     Arrange();
   }
   void changeEvent(QEvent* event) override {
@@ -162,7 +173,7 @@ void TRadioGroup::Rebuild() {
   for (QPointer<QRadioButton>& button : box->buttons) delete button.data();
   box->buttons.clear();
   for (int i = 0; i < items_.Count(); ++i) {
-    auto* button = new ItemButton(vcl::ToQString(items_[i]), box);
+    auto* button = new ItemButton(vcl::ToQString(items_[i]), box->items);
     selection_->group->addButton(button, i);
     box->buttons.emplace_back(button);
     button->show();

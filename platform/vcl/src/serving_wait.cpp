@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <exception>
 #include <thread>
+#include <utility>
 
 #include "handler_hold.h"
 #include "input_set_aside.h"
@@ -35,4 +36,16 @@ void TApplication::WaitFor(const std::function<void()>& call) {
   loop.exec();
   worker.join();
   if (failure) std::rethrow_exception(failure);
+}
+
+void TApplication::Queue(std::function<void()> call) {
+  QCoreApplication* application = QCoreApplication::instance();
+  if (application == nullptr) return;
+  // What a thread tells is for the window: it goes with it.
+  QMetaObject::invokeMethod(
+      application,
+      [this, call = std::move(call)] {
+        if (main_form_ != nullptr) call();
+      },
+      Qt::QueuedConnection);
 }

@@ -11,6 +11,7 @@
 //   FindPortHolders       who holds a device, as far as we may see
 //   IsModemManagerService whether a holder is the system's ModemManager
 //   ModemManagerServiceRunning  whether that service runs at all
+//   DeviceAgeMs           how long ago a device appeared, for the service's probe
 //   CheckSerialDevice     whether CreateFileA would take a device as a port
 //   DescribePortMapEntry  where COMn leads, and by what
 //   MapPort, UnmapPort    write or remove our own link COMn in the port map
@@ -95,7 +96,9 @@ struct PortHolderInfo {
 //   followed), by pid order, from what an unprivileged user may see: the
 //   lock file, /proc/locks (flock and POSIX locks, matched by the device
 //   node's inode) and the descriptors of the processes we may inspect. Those
-//   of another user show only through a lock; none may show at all.
+//   of another user show only through a lock; none may show at all. For a
+//   pseudo-terminal, the process that holds its master (the cable's far
+//   end: socat, a terminal) is not one of them.
 std::vector<PortHolderInfo> FindPortHolders(const std::string& device);
 
 // IsModemManagerService
@@ -110,6 +113,14 @@ bool IsModemManagerService(const PortHolderInfo& holder);
 //   alone: an ordinary user sees no holder of a port that it took with
 //   O_EXCL and TIOCEXCL.
 bool ModemManagerServiceRunning();
+
+// DeviceAgeMs
+//   How long ago device (a path; links are followed) appeared, in ms, from
+//   its node's modification time: the kernel makes the node as the device
+//   comes, and a terminal's writes move the time on, now and then (which
+//   makes it younger, never older). 0 when it cannot be told, as for a
+//   device just come.
+DWORD DeviceAgeMs(const std::string& device);
 
 // CheckSerialDevice
 //   Whether CreateFileA would take device (a path; links are followed) as
@@ -198,22 +209,38 @@ std::vector<unsigned> MappedPorts();
 //   folder is tightened to 0700 too: no other account can take it. Taken
 //   again in a process that holds it, it is held at once. Once taken, the
 //   links that a run of ours killed half-way left under a temporary name
-//   are removed. While another of our runs holds it, while_waiting is
-//   called every 10 ms; after 5 s, or without a home, it is not held:
-//   Error() is ERROR_SHARING_VIOLATION, ERROR_FILE_NOT_FOUND,
-//   ERROR_ACCESS_DENIED, ...
+//   are removed. While another of our runs holds it, serve is called
+//   every 10 ms, and its false gives the wait up; given up, after 5 s, or
+//   without a home, it is not held: Error() is ERROR_SHARING_VIOLATION
+//   (another run held it still), ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED,
+//   ...
+//   What another account put in <config>/<program>, in its map's folder or
+//   in the other folders of ours there (which a folder once open to others
+//   lets in) is never followed or waited on: before the lock is taken, each
+//   such entry is moved to <config>/<program>/set-aside, and SetAside()
+//   says what was; meanwhile another account's link COMn is no entry of
+//   the map, nor its ports.lock our lock. In a folder of another account's
+//   (one the administrator made), that account's entries count as its own.
+struct SetAsideEntry {
+  std::string path;      // where it was
+  std::string moved_to;  // where it is now; empty when it could not be moved
+  std::string owner;     // its account, by name where the user database has one
+};
+
 class PortMapTurn {
  public:
-  explicit PortMapTurn(const std::function<void()>& while_waiting = {});
+  explicit PortMapTurn(const std::function<bool()>& serve = {});
   ~PortMapTurn();
   PortMapTurn(const PortMapTurn&) = delete;
   PortMapTurn& operator=(const PortMapTurn&) = delete;
   bool Held() const { return held_; }
   DWORD Error() const { return error_; }
+  const std::vector<SetAsideEntry>& SetAside() const { return set_aside_; }
 
  private:
   bool held_ = false;
   DWORD error_ = ERROR_SUCCESS;
+  std::vector<SetAsideEntry> set_aside_;
 };
 
 // The turn's lock file; empty without a home.

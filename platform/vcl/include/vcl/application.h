@@ -51,6 +51,12 @@ class TApplication : public TComponent {
   // window closes it at once. An exception of the call goes on to the caller.
   void WaitFor(const std::function<void()>& call);
 
+  // From any thread: has call run on the window's thread once its loop is
+  // free to, during a wait too (it is no input of the operator's). Never
+  // blocks the caller; dropped when there is no loop to take it, or no
+  // main window by the time it comes.
+  void Queue(std::function<void()> call);
+
   void ShowException(const Exception& E);
 
   // The one way a message reaches the operator: a modal box (tests catch

@@ -11,7 +11,8 @@
 //   TPublished     a form class's published fields and methods, by name
 //   TApplication   Application: Initialize, CreateForm, Run, ShowException,
 //                  ShowMessage, ProcessMessages, WaitFor (a blocking call
-//                  on a thread of its own, the window served meanwhile)
+//                  on a thread of its own, the window served meanwhile),
+//                  Queue
 //   TScreen        Screen: the cursor (crHourGlass while busy)
 //
 // Properties are spelled as getter and setter pairs of the property's name:
@@ -49,3 +50,4 @@
 #include "vcl/resource.h"
 #include "vcl/screen.h"
 #include "vcl/strings.h"
+#include "vcl/thread.h"
