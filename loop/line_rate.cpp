@@ -16,7 +16,8 @@ std::string FramingText(unsigned measured, const Combination& asked) {
   const unsigned expected = asked.BitsPerCharacter();
   const bool parity = asked.parity != NOPARITY;
   const bool two_stops = asked.stop == TWOSTOPBITS;
-  if (measured + 1 == expected && parity && !two_stops) return "la parité semble ignorée : " + BitsText(measured, expected);
+  if (measured + 1 == expected && parity && !two_stops)
+    return "la parité semble ignorée : " + BitsText(measured, expected);
   if (measured + 1 == expected && two_stops && !parity)
     return "le second bit de stop semble ignoré : " + BitsText(measured, expected);
   if (measured + 1 == expected && two_stops && parity)
@@ -50,8 +51,8 @@ RateJudgement JudgeRate(double measured, const Combination& combination) {
   if (whole >= 7 && whole <= 13 && static_cast<unsigned>(whole) != bits && Near(bits_taken, whole))
     return {RateJudgement::kWrong, FramingText(static_cast<unsigned>(whole), combination)};
   // Another speed, with the format asked.
-  for (double speed : {110.0, 300.0, 600.0, 1200.0, 2400.0, 4800.0, 9600.0, 14400.0, 19200.0, 38400.0, 57600.0,
-                       115200.0, 230400.0, 460800.0, 921600.0}) {
+  for (double speed :
+       {110.0, 300.0, 600.0, 1200.0, 2400.0, 4800.0, 9600.0, 14400.0, 19200.0, 38400.0, 57600.0, 115200.0}) {
     if (Near(line_baud, speed))
       return {RateJudgement::kWrong, "la vitesse mesurée est de " + std::to_string(static_cast<long>(speed)) +
                                          " bauds, pas " + std::to_string(combination.baud)};

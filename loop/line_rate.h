@@ -11,9 +11,12 @@
 constexpr double kRateTolerance = 0.02;
 // Bytes that come back this many times faster than the settings imply, at
 // no standard speed, were not paced by a line (a pseudo-terminal, an
-// emulator); beyond kFastestLineBaud no line carries them at all.
+// emulator). An adapter that ignores the speed asked falls back to a
+// default of its own, 115200 bauds at most; beyond that the loop is taken
+// as unpaced, whatever standard speed it comes near: a loaded emulator
+// once came back at 921600.
 constexpr double kFarFaster = 4.0;
-constexpr double kFastestLineBaud = 1000000.0;
+constexpr double kFastestLineBaud = 115200.0 * (1 + kRateTolerance);
 
 struct RateJudgement {
   enum Kind { kHeld, kWrong, kNotMeasurable } kind = kNotMeasurable;

@@ -150,6 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
                             "la vitesse mesurée est d'environ 7000 bauds, pas 9600"},
                     RateRow{"FarFasterThanALine", "9600:8N1", 5e6, RateJudgement::kNotMeasurable,
                             "les octets reviennent bien plus vite"},
+                    RateRow{"UnpacedNearAFastStandardSpeed", "4800:8N1", 92160.0, RateJudgement::kNotMeasurable,
+                            "les octets reviennent bien plus vite"},
                     RateRow{"NothingToMeasure", "9600:8N1", 0, RateJudgement::kNotMeasurable, "trop peu"}),
     [](const testing::TestParamInfo<RateRow>& info) { return std::string(info.param.name); });
 
