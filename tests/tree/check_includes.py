@@ -19,7 +19,7 @@ import shlex
 import subprocess
 import sys
 
-SYSTEM = ("app", "ui", "serial", "exchange", "ports")
+SYSTEM = ("app", "ui", "serial", "exchange", "ports", "about")
 INTERFACES = ("platform/vcl/include", "platform/win32/include", "platform/utf8/include")
 # What each folder of the system may not read.
 BELOW_THE_WINDOW = ("ui", "platform/vcl")
@@ -27,6 +27,7 @@ REFUSED = {
     "serial": BELOW_THE_WINDOW + ("exchange",),
     "exchange": BELOW_THE_WINDOW,
     "ports": BELOW_THE_WINDOW + ("exchange",),
+    "about": BELOW_THE_WINDOW + ("exchange", "serial", "ports"),
 }
 
 
