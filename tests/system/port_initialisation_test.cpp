@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 
@@ -153,6 +154,9 @@ class OpenFailureTest : public WindowTest, public ::testing::WithParamInterface<
 TEST_P(OpenFailureTest, IsReportedAndNothingIsHeld) {
   const Failure& f = GetParam();
   std::string target = f.target;
+  struct stat device {};
+  if (target.rfind("/dev/", 0) == 0 && f.name != std::string("Missing") && stat(target.c_str(), &device) != 0)
+    GTEST_SKIP() << target << " is not here (a package build's /dev has no consoles)";
   if (target == "<file>") {
     target = ports.Directory() + "/plain-file";
     FILE* file = std::fopen(target.c_str(), "w");
@@ -175,7 +179,13 @@ TEST_P(OpenFailureTest, IsReportedAndNothingIsHeld) {
   const std::string& message = messages.Messages()[0];
   EXPECT_NE(message.find("COM1"), std::string::npos) << message;
   if (std::string(f.target) != "<loop>") {
-    EXPECT_NE(message.find(target), std::string::npos) << message;
+    // The device, or where its link leads (/dev/ptmx to pts/ptmx in a
+    // package build's /dev).
+    std::error_code unresolved;
+    const std::string resolved = std::filesystem::canonical(target, unresolved).string();
+    EXPECT_TRUE(message.find(target) != std::string::npos ||
+                (!unresolved && message.find(resolved) != std::string::npos))
+        << message;
   }
   EXPECT_NE(message.find(f.reason), std::string::npos) << message;
 
