@@ -156,7 +156,7 @@ TEST_P(OpenFailureTest, IsReportedAndNothingIsHeld) {
   std::string target = f.target;
   struct stat device {};
   if (target.rfind("/dev/", 0) == 0 && f.name != std::string("Missing") && stat(target.c_str(), &device) != 0)
-    GTEST_SKIP() << target << " is not here (a package build's /dev has no consoles)";
+    GTEST_SKIP() << target << " is not here (a minimal /dev, as a package build has, holds no consoles)";
   if (target == "<file>") {
     target = ports.Directory() + "/plain-file";
     FILE* file = std::fopen(target.c_str(), "w");

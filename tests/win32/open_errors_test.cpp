@@ -49,7 +49,7 @@ TEST_P(OpenErrors, AreToldApart) {
   const OpenErrorRow& row = GetParam();
   struct stat status {};
   if (row.device != nullptr && (stat(row.device, &status) != 0 || !S_ISCHR(status.st_mode)))
-    GTEST_SKIP() << row.device << " is not here (a package build's /dev has no consoles)";
+    GTEST_SKIP() << row.device << " is not here (a minimal /dev, as a package build has, holds no consoles)";
   row.map(map);
   EXPECT_EQ(OpenPort("COM5"), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), row.error);
