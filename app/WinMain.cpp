@@ -1,6 +1,7 @@
-#include "serial/program_name.h"
+#include "port_map/program_name.h"
 #include "ui/TestRS.h"
 #include "vcl/vcl.h"
+#include "devices/devices.h"
 #include "win32/win32.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {

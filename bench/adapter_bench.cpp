@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "serial/line_session.h"
+#include "line/line_session.h"
 #include "bench_window.h"
-#include "serial/program_name.h"
+#include "port_map/program_name.h"
 #include "ui/TestRS.h"
 #include "vcl/testing.h"
 

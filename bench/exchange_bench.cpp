@@ -19,9 +19,10 @@
 
 #include "bench_window.h"
 #include "exchange/line_errors.h"
-#include "serial/program_name.h"
+#include "port_map/program_name.h"
 #include "ui/TestRS.h"
 #include "vcl/testing.h"
+#include "devices/devices.h"
 #include "win32/win32.h"
 
 namespace {

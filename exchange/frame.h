@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "serial/line_session.h"
+#include "line/line_session.h"
 
 // The longest text a send takes: the frame's 100 bytes less the CR and the
 // NUL.

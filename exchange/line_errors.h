@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "serial/line_error_counts.h"
+#include "line/line_error_counts.h"
 #include "win32/win32.h"
 
 // Whether anything was counted.

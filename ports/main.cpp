@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "about/program_about.h"
+#include "devices/devices.h"
 #include "win32/win32.h"
 #include "ports/ports_command.h"
-#include "serial/outside_text.h"
-#include "serial/program_name.h"
+#include "shown_text/outside_text.h"
+#include "port_map/program_name.h"
 
 namespace {
 

@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "about/program_about.h"
+#include "devices/devices.h"
 #include "win32/win32.h"
-#include "serial/outside_text.h"
-#include "serial/port_words.h"
-#include "serial/ports_found.h"
-#include "serial/ports_given.h"
-#include "serial/records_words.h"
+#include "shown_text/outside_text.h"
+#include "port_map/port_words.h"
+#include "port_map/ports_found.h"
+#include "port_map/ports_given.h"
+#include "port_map/records_words.h"
 
 namespace {
 

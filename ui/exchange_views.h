@@ -2,7 +2,7 @@
 // TTestRS232::ShowView shows and hides.
 #pragma once
 
-#include "serial/line_session.h"
+#include "line/line_session.h"
 #include "vcl/vcl.h"
 
 // The indicator after the check for a replug before an exchange: checked

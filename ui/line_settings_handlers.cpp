@@ -1,7 +1,7 @@
 // The six settings handlers: each stores its choice, shows it in the row of
 // the chosen configuration and withdraws a completed initialisation. None
 // touches the port.
-#include "serial/line_settings.h"
+#include "line/line_settings.h"
 #include "ui/TestRS.h"
 
 void TTestRS232::Conf_comChange(TObject*) {

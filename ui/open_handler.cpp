@@ -1,5 +1,5 @@
 // "OK": the port picked, opened and set up with the settings on display.
-#include "serial/modem_manager_wait.h"
+#include "line/modem_manager_wait.h"
 #include "ui/TestRS.h"
 #include "ui/port_list.h"
 #include "ui/port_messages.h"

@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "serial/port_words.h"
-#include "serial/ports_given.h"
-#include "serial/records_words.h"
+#include "port_map/port_words.h"
+#include "port_map/ports_given.h"
+#include "port_map/records_words.h"
 
 void ResolvePortList(TComboBox& list) {
   // The window stays served while another run of ours resolves.

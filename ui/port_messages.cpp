@@ -1,7 +1,7 @@
 #include "ui/port_messages.h"
 
-#include "serial/outside_text.h"
-#include "serial/port_words.h"
+#include "shown_text/outside_text.h"
+#include "port_map/port_words.h"
 
 namespace {
 // The device port stands for now; empty for no port name.

@@ -4,8 +4,8 @@
 // handlers pass it on.
 #pragma once
 
-#include "serial/line_session.h"
-#include "serial/line_settings.h"
+#include "line/line_session.h"
+#include "line/line_settings.h"
 
 struct WindowState {
   LineSettings settings;

@@ -22,7 +22,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "serial/program_name.h"
+#include "devices/devices.h"
+#include "port_map/program_name.h"
 #include "tests/support/program_run.h"
 
 namespace exchange_bench {

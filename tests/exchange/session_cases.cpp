@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "exchange/frame.h"
-#include "serial/line_session.h"
+#include "line/line_session.h"
 #include "tests/exchange/bench.h"
 #include "tests/exchange/report.h"
 #include "tests/win32/open_port.h"

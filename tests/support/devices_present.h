@@ -4,7 +4,8 @@
 // to this header.
 #pragma once
 
+#include "devices/devices.h"
 #include "win32/win32.h"
 
-// Defined with the list, in serial/ports_found.cpp; {} is this machine again.
+// Defined with the list, in port_map/ports_found.cpp; {} is this machine again.
 void UseDeviceRootsForTests(const win32::DeviceRoots& roots);

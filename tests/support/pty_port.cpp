@@ -13,7 +13,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "serial/program_name.h"
+#include "port_map/program_name.h"
+#include "devices/devices.h"
 #include "win32/win32.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/devices.h"
 #include "win32/win32.h"
 
 class SysfsTree {

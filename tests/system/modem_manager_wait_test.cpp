@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "serial/port_words.h"
+#include "port_map/port_words.h"
 #include "tests/support/child_process.h"
 #include "tests/support/port_holder.h"
 #include "tests/system/window_fixture.h"

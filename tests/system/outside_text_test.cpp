@@ -12,8 +12,8 @@
 #include <sstream>
 
 #include "ports/ports_command.h"
-#include "serial/outside_text.h"
-#include "serial/ports_found.h"
+#include "shown_text/outside_text.h"
+#include "port_map/ports_found.h"
 #include "tests/support/child_process.h"
 #include "tests/support/devices_present.h"
 #include "tests/support/port_holder.h"

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "serial/ports_found.h"
+#include "port_map/ports_found.h"
 #include "tests/support/child_process.h"
 #include "tests/support/devices_present.h"
 #include "tests/support/port_holder.h"

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <fstream>
 
-#include "serial/ports_found.h"
+#include "port_map/ports_found.h"
 #include "tests/support/devices_present.h"
 #include "tests/support/sysfs_tree.h"
 #include "tests/system/window_fixture.h"

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "ports/ports_command.h"
-#include "serial/ports_given.h"
+#include "port_map/ports_given.h"
 #include "tests/support/child_process.h"
 #include "tests/support/program_run.h"
 #include "tests/system/window_fixture.h"

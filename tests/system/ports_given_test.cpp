@@ -10,8 +10,8 @@
 
 #include <filesystem>
 
-#include "serial/ports_found.h"
-#include "serial/ports_given.h"
+#include "port_map/ports_found.h"
+#include "port_map/ports_given.h"
 #include "tests/support/child_process.h"
 #include "tests/support/devices_present.h"
 #include "tests/support/sysfs_tree.h"

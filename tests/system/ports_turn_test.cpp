@@ -13,10 +13,10 @@
 #include <sstream>
 #include <string>
 
-#include "serial/ports_found.h"
-#include "serial/ports_given.h"
-#include "platform/win32/src/port_map.h"
-#include "serial/program_name.h"
+#include "port_map/ports_found.h"
+#include "port_map/ports_given.h"
+#include "platform/devices/src/port_map.h"
+#include "port_map/program_name.h"
 #include "tests/support/child_process.h"
 #include "tests/support/devices_present.h"
 #include "tests/support/pty_port.h"

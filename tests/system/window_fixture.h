@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "serial/line_settings.h"
-#include "serial/line_session.h"
+#include "line/line_settings.h"
+#include "line/line_session.h"
 #include "tests/support/devices_present.h"
 #include "tests/support/operator.h"
 #include "tests/support/pty_port.h"

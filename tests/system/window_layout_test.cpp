@@ -10,7 +10,7 @@
 #include <set>
 #include <vector>
 
-#include "serial/ports_found.h"
+#include "port_map/ports_found.h"
 #include "tests/system/window_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 Usage: check_circles.py SOURCE_DIR
 
-A header and its source are one unit (serial/port_words.h and .cpp); a
+A header and its source are one unit (port_map/port_words.h and .cpp); a
 unit that includes another's header depends on it. Every circle of such
 dependencies among the system's folders is printed, and fails the check.
 """
@@ -11,7 +11,7 @@ import os
 import re
 import sys
 
-SYSTEM = ("app", "ui", "serial", "exchange", "ports")
+SYSTEM = ("app", "ui", "line", "port_map", "shown_text", "exchange", "ports")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 

@@ -10,8 +10,10 @@ quoted include is looked for beside the including file first, so
 the system is preprocessed here with its own command, and every file it
 reads must be the system's own, a layer's include/, or the machine's
 (Qt's excepted). The window (ui/, app/) sits on top: nothing else reads
-ui/, and the line below it (serial/, exchange/) and testrs232-ports read
-nothing of the GUI library; serial/ reads nothing of exchange/.
+ui/, and the line below it (exchange/, line/, port_map/, shown_text/) and
+testrs232-ports read nothing of the GUI library; each of those folders reads
+only the ones below it: exchange/ over line/, over port_map/, over
+shown_text/.
 """
 import json
 import os
@@ -19,15 +21,17 @@ import shlex
 import subprocess
 import sys
 
-SYSTEM = ("app", "ui", "serial", "exchange", "ports", "about")
-INTERFACES = ("platform/vcl/include", "platform/win32/include", "platform/utf8/include")
+SYSTEM = ("app", "ui", "line", "port_map", "shown_text", "exchange", "ports", "about")
+INTERFACES = ("platform/vcl/include", "platform/win32/include", "platform/devices/include", "platform/utf8/include")
 # What each folder of the system may not read.
 BELOW_THE_WINDOW = ("ui", "platform/vcl")
 REFUSED = {
-    "serial": BELOW_THE_WINDOW + ("exchange",),
+    "line": BELOW_THE_WINDOW + ("exchange",),
+    "port_map": BELOW_THE_WINDOW + ("exchange", "line"),
+    "shown_text": BELOW_THE_WINDOW + ("exchange", "line", "port_map"),
     "exchange": BELOW_THE_WINDOW,
     "ports": BELOW_THE_WINDOW + ("exchange",),
-    "about": BELOW_THE_WINDOW + ("exchange", "serial", "ports"),
+    "about": BELOW_THE_WINDOW + ("exchange", "line", "port_map", "shown_text", "ports"),
 }
 
 

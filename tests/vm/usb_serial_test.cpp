@@ -34,12 +34,13 @@
 
 #include <gtest/gtest.h>
 
+#include "devices/devices.h"
 #include "win32/win32.h"
-#include "serial/line_block.h"
-#include "serial/port_words.h"
-#include "serial/program_name.h"
-#include "serial/ports_found.h"
-#include "serial/replugged_port.h"
+#include "line/line_block.h"
+#include "port_map/port_words.h"
+#include "port_map/program_name.h"
+#include "port_map/ports_found.h"
+#include "line/replugged_port.h"
 #include "tests/support/program_run.h"
 #include "tests/vm/guest/host.h"
 #include "tests/vm/guest/reception.h"

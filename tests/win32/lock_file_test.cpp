@@ -19,7 +19,7 @@
 #include <set>
 #include <string>
 
-#include "platform/win32/src/uucp_lock.h"
+#include "platform/devices/src/uucp_lock.h"
 #include "tests/support/pty_port.h"
 #include "tests/support/child_process.h"
 #include "tests/win32/open_port.h"

@@ -7,6 +7,7 @@
 
 #include <ostream>
 
+#include "devices/devices.h"
 #include "win32/win32.h"
 #include "tests/support/child_process.h"
 #include "tests/support/port_holder.h"

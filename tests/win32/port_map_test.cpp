@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/src/port_map.h"
+#include "platform/devices/src/port_map.h"
 #include "tests/support/child_process.h"
 #include "tests/support/pty_port.h"
+#include "devices/devices.h"
 #include "win32/win32.h"
 
 namespace {

@@ -5,6 +5,7 @@
 // kernel's own views of FTDI and CDC-ACM adapters are in the vm tier.
 #include <gtest/gtest.h>
 
+#include "devices/devices.h"
 #include "win32/win32.h"
 #include "tests/support/sysfs_tree.h"
 

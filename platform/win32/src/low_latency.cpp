@@ -11,6 +11,7 @@
 
 #include "files.h"
 #include "private_folder.h"
+#include "devices/devices.h"
 #include "win32/win32.h"
 
 namespace win32 {

@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "exchange/line_errors.h"
-#include "serial/line_session.h"
+#include "line/line_session.h"
 
 namespace guest {
 
