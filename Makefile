@@ -3,7 +3,8 @@
 # and once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 # make test-hw PORTS="/dev/ttyUSB0 /dev/ttyUSB1": the exchange suite on two
 # real ports joined by a null-modem cable (PORTS=/dev/ttyUSB0: one port with
-# a loopback plug), ending with its table.
+# a loopback plug, which testrs232-loop then proves too), ending with its
+# table.
 # make deb: the Debian package, in $(DEB_OUT).
 # make format: the C++ sources formatted as .clang-format says.
 BUILD ?= build
@@ -69,7 +70,8 @@ test-hw:
 	@scripts/deps hw
 	@cmake -S . -B $(HW_BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBUILD_TESTING=ON -DTESTRS232_FAST_TESTS_ONLY=ON \
 	  --log-level=WARNING
-	@cmake --build $(HW_BUILD) -j $(JOBS) --target exchange_api_test exchange_session_test exchange_window_test testrs232-ports
+	@cmake --build $(HW_BUILD) -j $(JOBS) --target exchange_api_test exchange_session_test exchange_window_test \
+	  loop_hw_test testrs232-ports
 	scripts/test-hw $(HW_BUILD) "$(PORTS)"
 
 # Figures against their targets.

@@ -7,7 +7,7 @@ include(GNUInstallDirs)
 # The AppStream id, which the desktop entry's file name repeats.
 set(TESTRS232_APP_ID io.github.testrs232.testrs232)
 
-set(programs testrs232 testrs232-ports)
+set(programs testrs232 testrs232-ports testrs232-loop)
 install(TARGETS ${programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 install(FILES ${PROJECT_SOURCE_DIR}/dist/${TESTRS232_APP_ID}.desktop

@@ -16,8 +16,9 @@ std::string LinkNow(const std::string& port) {
 // What the link leads to now: another adapter plugged into the same
 // socket, or a twin that udev gave the by-id name to, is not ours.
 std::string AdapterBehind(const std::string& link) {
-  const std::optional<win32::SerialDeviceInfo> info = DeviceNamed(link, SerialDevicesPresent());
-  return info ? AdapterIdentity(*info) : std::string();
+  const std::vector<DevicePresent> present = SerialDevicesPresent();
+  const std::optional<win32::SerialDeviceInfo> info = DeviceNamed(link, present);
+  return info ? AdapterIdentity(*info, present) : std::string();
 }
 
 }  // namespace

@@ -14,8 +14,10 @@ struct OpenedPort {
   // ttyS line is not replugged.
   std::string link;
   DCB dcb{};  // the settings applied
-  // What the adapter behind the link was (AdapterIdentity); empty when
-  // the device is not one, and then the link alone tells.
+  // What the adapter behind the link was (AdapterIdentity, among the
+  // devices present then: with its socket when a twin shares its serial
+  // number, so that the reopen takes no twin); empty when the device is
+  // not one, and then the link alone tells.
   std::string adapter;
 };
 

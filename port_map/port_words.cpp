@@ -1,6 +1,7 @@
 #include "port_map/port_words.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "port_map/device_words.h"
 #include "shown_text/outside_text.h"
@@ -50,7 +51,7 @@ std::string SystemReasonText(DWORD error) {
   return std::string(" [") + text + "]";
 }
 
-const char* OpenReasonText(DWORD error) {
+std::string OpenReasonText(DWORD error, const char* again) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
       return "aucun périphérique n'existe à cet emplacement. Vérifiez le câble ou l'adaptateur USB, "
@@ -59,8 +60,7 @@ const char* OpenReasonText(DWORD error) {
       return "accès refusé. Pour utiliser les ports série, ajoutez votre compte au groupe « dialout » "
              "(sudo adduser $USER dialout), puis fermez et rouvrez votre session.";
     case ERROR_SHARING_VIOLATION:
-      return "le port est déjà utilisé par un autre programme. Quittez ce programme, puis cliquez de nouveau sur "
-             "le bouton « OK » de la fenêtre.";
+      return std::string("le port est déjà utilisé par un autre programme. Quittez ce programme, puis ") + again + ".";
     case ERROR_NOT_SUPPORTED: return "ce périphérique n'est pas un port série.";
     case ERROR_DEVICE_IN_USE:
       return "ce port série est la console du système, qui y écrit ses messages ; il n'est pas ouvert. "
@@ -88,13 +88,58 @@ std::string DeviceLine(const DevicePresent& device) {
   return line;
 }
 
+std::vector<unsigned> PortsLeadingToADevice(unsigned except) {
+  std::vector<unsigned> numbers;
+  for (unsigned n = kFirstPort; n <= kLastPort; ++n) numbers.push_back(n);
+  for (unsigned n : win32::MappedPorts()) {
+    if (n > kLastPort) numbers.push_back(n);
+  }
+  std::vector<unsigned> leading;
+  for (unsigned n : numbers) {
+    const win32::PortMapEntryInfo entry = win32::DescribePortMapEntry(n);
+    if (n == except || entry.device.empty()) continue;
+    // One we may not open yet is still a device there; the console is not
+    // one to choose.
+    if (win32::CheckSerialDevice(entry.device) || GetLastError() == ERROR_ACCESS_DENIED) leading.push_back(n);
+  }
+  return leading;
+}
+
 std::string DevicesPresentText(const std::string& port, const std::vector<DevicePresent>& devices) {
-  if (devices.empty())
-    return "Aucun port série n'est présent sur cette machine : branchez l'adaptateur USB ou le câble série.";
+  if (devices.empty()) {
+    // A pseudo-terminal or a device mapped by hand is not in the list of
+    // devices present, and yet is there.
+    const std::optional<unsigned> number = win32::PortNumber(port.c_str());
+    const std::vector<unsigned> leading = PortsLeadingToADevice(number ? *number : 0);
+    if (leading.empty())
+      return "Aucun port série n'est présent sur cette machine : branchez l'adaptateur USB ou le câble série.";
+    std::vector<std::string> names;
+    for (unsigned n : leading) {
+      if (n <= kLastPort) names.push_back(win32::PortName(n));
+    }
+    if (names.empty() && !port.empty() && port[0] == '/')
+      return "Aucun port série n'est présent sur cette machine : branchez l'adaptateur USB ou le câble série.";
+    if (names.empty()) {
+      // Only beyond the window's ports, which it cannot choose.
+      const std::string further = win32::PortName(leading.front());
+      return "Aucun autre port série n'est présent sur cette machine ; " + further +
+             " mène à un périphérique, mais la fenêtre n'offre que " + win32::PortName(kFirstPort) + " à " +
+             win32::PortName(kLastPort) + ". Pour que " + port + " y mène : testrs232-ports " + port + " " +
+             OutsideText(win32::DescribePortMapEntry(leading.front()).device);
+    }
+    const std::string last = names.back();
+    names.pop_back();
+    return "Aucun autre port série n'est présent sur cette machine ; " +
+           (names.empty()
+                ? last + " mène à un périphérique : choisissez-le."
+                : Joined(names) + " et " + last + " mènent chacun à un périphérique : choisissez l'un d'eux.");
+  }
   std::string text = devices.size() == 1 ? "Port série présent :\n" : "Ports série présents :\n";
   for (size_t i = 0; i < devices.size() && i < kDevicesShown; ++i) text += "    " + DeviceLine(devices[i]) + "\n";
   if (devices.size() > kDevicesShown)
     text += "    … et " + std::to_string(devices.size() - kDevicesShown) + " autres (testrs232-ports les liste tous)\n";
+  // A device path is no port of the map: the list is what helps.
+  if (!port.empty() && port[0] == '/') return text.substr(0, text.size() - 1);
   // The example is a device that no port leads to yet, where there is one,
   // an adapter left over first.
   const DevicePresent* example = &devices.front();
@@ -208,4 +253,55 @@ std::string PortHint(unsigned number, const PortsResolved& resolved) {
   std::string hint = "Mène à " + where + " : " + what + ".";
   if (given != nullptr) hint += " Port donné de lui-même à cet adaptateur.";
   return hint;
+}
+
+std::string DeviceOfPort(const char* port) {
+  if (port != nullptr && port[0] == '/') return port;
+  char device[4096];
+  return QueryDosDeviceA(port, device, sizeof device) == 0 ? std::string() : std::string(device);
+}
+
+std::string PortAndDeviceText(const char* port) {
+  const std::string device = DeviceOfPort(port);
+  if (device.empty() || device == port) return OutsideText(port);
+  return OutsideText(port) + " (" + OutsideText(device) + ")";
+}
+
+namespace {
+// Access refused may mean a group joined since this session began.
+std::string OpenReason(const char* port, DWORD error, const char* again) {
+  const std::string device = error == ERROR_ACCESS_DENIED ? DeviceOfPort(port) : std::string();
+  return device.empty() ? OpenReasonText(error, again) : AccessDeniedText(device);
+}
+}  // namespace
+
+std::string OpenFailureText(const char* port, DWORD error, const char* again) {
+  // An unreadable map hides every link: the device is not the matter.
+  if (error == ERROR_ACCESS_DENIED && port[0] != '/') {
+    const win32::PortMapFolderInfo folder = win32::DescribePortMapFolder();
+    if (folder.error != ERROR_SUCCESS)
+      return "Impossible d'ouvrir " + OutsideText(port) + " : le dossier des ports " + OutsideText(folder.folder) +
+             " ne peut pas être lu" + SystemReasonText(folder.error) + ", on ne sait donc pas où mène le port. " +
+             MapFolderRemedyText(folder);
+  }
+  // The system's words first: they are those of the open's own errno.
+  const std::string message = "Impossible d'ouvrir " + PortAndDeviceText(port) + " : " +
+                              OpenReason(port, error, again) + SystemReasonText(error);
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_NOT_SUPPORTED:
+    case ERROR_DEVICE_IN_USE:  // the console: another port is wanted
+      return message + "\n" + DevicesPresentText(port, SerialDevicesPresent());
+    case ERROR_SHARING_VIOLATION: {
+      const std::string device = DeviceOfPort(port);
+      if (device.empty()) return message;
+      return message + "\n" + HoldersText(win32::FindPortHolders(device));
+    }
+    default: return message;
+  }
+}
+
+std::string SetupFailureText(const char* port, DWORD error) {
+  return "Impossible de configurer " + PortAndDeviceText(port) +
+         " : le périphérique refuse ces réglages. Le port n'est pas utilisé." + SystemReasonText(error);
 }

@@ -18,8 +18,27 @@ struct PortGiven;
 // brackets (" [...]"), or nothing.
 std::string SystemReasonText(DWORD error);
 
+// What to do once a port's holder has let it go: the window's words, and
+// those of a command that is run again.
+constexpr char kAgainInWindow[] = "cliquez de nouveau sur le bouton « OK » de la fenêtre";
+
 // Why a port could not be opened, from the error that the open left.
-const char* OpenReasonText(DWORD error);
+std::string OpenReasonText(DWORD error, const char* again = kAgainInWindow);
+
+// The device a port name ("COM1") stands for now, or a device path itself;
+// empty for no port name.
+std::string DeviceOfPort(const char* port);
+
+// "COM1 (/dev/ttyUSB0)", or the device path alone, shown as outside text.
+std::string PortAndDeviceText(const char* port);
+
+// Why port could not be opened, as the window and testrs232-loop say it:
+// the reason and its remedy, the system's words, and what helps next (the
+// serial ports present, who holds it; an unreadable port map first).
+std::string OpenFailureText(const char* port, DWORD error, const char* again = kAgainInWindow);
+
+// The device refused the settings; nothing is used.
+std::string SetupFailureText(const char* port, DWORD error);
 
 // Why device could not be opened for access: the group to join, or, when
 // the account has joined it since this session began, how to get a session
@@ -49,8 +68,13 @@ std::string NotOurLinkText(const win32::PortMapEntryInfo& entry);
 // was given by itself. Code page 1252 carries it whole.
 std::string PortHint(unsigned number, const PortsResolved& resolved);
 
+// The ports of the map but except that lead to a device now (a
+// pseudo-terminal mapped by hand counts; the console does not).
+std::vector<unsigned> PortsLeadingToADevice(unsigned except = 0);
+
 // For a port that leads to no serial device: the devices present and the
-// command that makes one of them that port, or that none is present.
+// command that makes one of them that port; the other ports that lead to a
+// device when none is present; or that there is none at all.
 std::string DevicesPresentText(const std::string& port, const std::vector<DevicePresent>& devices);
 
 // For a busy port: who holds it, and what to do about ModemManager; or

@@ -44,10 +44,11 @@ Records ReadRecords(DWORD& error) {
     std::vector<std::string> fields;
     std::istringstream pieces(line);
     for (std::string field; std::getline(pieces, field, '\t');) fields.push_back(field);
-    if (fields.size() == 4 && fields[0] == kGivenTag) {
+    if ((fields.size() == 4 || fields.size() == 5) && fields[0] == kGivenTag) {
       const unsigned long port = std::strtoul(fields[1].c_str(), nullptr, 10);
       if (port >= kFirstPort && port <= kLastPort && !fields[2].empty())
-        records.given.push_back({static_cast<unsigned>(port), fields[2], fields[3]});
+        records.given.push_back(
+            {static_cast<unsigned>(port), fields[2], fields[3], fields.size() == 5 ? fields[4] : std::string()});
     } else if (fields.size() == 2 && fields[0] == kKeptOffTag && !fields[1].empty()) {
       records.kept_off.push_back(fields[1]);
     }
@@ -69,7 +70,8 @@ DWORD WriteRecords(const Records& records) {
     file << "# Ports donnés d'eux-mêmes par TestRS232, et adaptateurs qui n'en reçoivent plus "
             "(testrs232-ports --reset) ; écrit par le programme.\n";
     for (const PortGiven& given : records.given)
-      file << kGivenTag << '\t' << given.port << '\t' << given.target << '\t' << Flattened(given.adapter) << '\n';
+      file << kGivenTag << '\t' << given.port << '\t' << given.target << '\t' << Flattened(given.adapter) << '\t'
+           << given.socket << '\n';
     for (const std::string& name : records.kept_off) file << kKeptOffTag << '\t' << name << '\n';
   }
   return win32::WritePrivateFile(path, file.str()) ? ERROR_SUCCESS : GetLastError();
@@ -91,6 +93,40 @@ std::vector<std::string> NamesOf(const win32::SerialDeviceInfo& info) {
 }
 
 bool IsAdapter(const win32::SerialDeviceInfo& info) { return !win32::IsUartLine(info.name); }
+
+// The ports given by a by-id name that a twin present now shares, moved to
+// the socket each was given in. The records go first, as for a port given;
+// a link that cannot be moved stays, and so does its record.
+bool MoveToTheirSockets(Records& records) {
+  const std::vector<DevicePresent> present = SerialDevicesPresent();
+  std::vector<PortGiven*> moving;
+  for (PortGiven& given : records.given) {
+    const std::optional<win32::SerialDeviceInfo> named = DeviceNamed(given.target, present);
+    if (named && named->by_id == given.target && !OwnsItsById(*named, present) && !given.socket.empty() &&
+        given.socket != given.target)
+      moving.push_back(&given);
+  }
+  if (moving.empty()) return false;
+  const std::vector<PortGiven> before = records.given;
+  for (PortGiven* given : moving) given->target = given->socket;
+  if (WriteRecords(records) != ERROR_SUCCESS) {
+    records.given = before;
+    return false;
+  }
+  bool refused = false;
+  for (size_t k = 0; k < records.given.size(); ++k) {
+    if (records.given[k].target == before[k].target) continue;
+    win32::PortMapEntryInfo seen;
+    seen.kind = win32::PortMapEntryInfo::kLink;
+    seen.link = before[k].target;
+    if (!win32::MapPort(records.given[k].port, records.given[k].target, &seen)) {
+      records.given[k].target = before[k].target;
+      refused = true;
+    }
+  }
+  if (refused) WriteRecords(records);
+  return true;
+}
 
 }  // namespace
 
@@ -131,11 +167,13 @@ PortsResolved ResolvePorts(const std::function<void()>& while_waiting) {
                                      [](const PortGiven& given) { return !StillOurs(given); }),
                       records.given.end());
   bool changed = records.given.size() != recorded;
+  if (turn.Held() && read_error == ERROR_SUCCESS) MoveToTheirSockets(records);
 
   PortsResolved resolved;
   resolved.present = SerialDevicesPresent();
   resolved.kept_off = records.kept_off;
   resolved.records_error = read_error;
+  resolved.set_aside = turn.SetAside();
   // No turn, no change, and that is said; with no home at all there is no
   // map to keep either.
   if (!turn.Held() && turn.Error() != ERROR_FILE_NOT_FOUND) resolved.records_error = turn.Error();
@@ -157,7 +195,7 @@ PortsResolved ResolvePorts(const std::function<void()>& while_waiting) {
     if (!IsAdapter(device.info) || !device.ports.empty() || resolved.KeptOff(device.info)) continue;
     const std::string target = LastingName(device.info, resolved.present);
     if (!Recordable(target)) continue;
-    giving.push_back({&device, {free.front(), target, DeviceWhat(device.info)}});
+    giving.push_back({&device, {free.front(), target, DeviceWhat(device.info), device.info.by_path}});
     free.erase(free.begin());
   }
   // The records first: a run killed before its link leaves a record whose

@@ -25,6 +25,10 @@ struct PortGiven {
   unsigned port = 0;
   std::string target;   // the link's text: by-id, by-path or kernel name
   std::string adapter;  // what the adapter was (DeviceWhat), said while it is unplugged
+  // The socket it was in when given (its by-path name; empty without one,
+  // or in records older than it): where the port goes once a twin with
+  // the same serial number comes and takes the by-id name.
+  std::string socket;
 };
 
 struct PortsResolved {
@@ -36,13 +40,18 @@ struct PortsResolved {
   // were): no port was given then, as a link without its record would
   // count as made by hand.
   DWORD records_error = ERROR_SUCCESS;
+  // What another account had put in our folders, set aside by this turn.
+  std::vector<win32::SetAsideEntry> set_aside;
 
   const PortGiven* GivenAt(unsigned port) const;
   bool KeptOff(const win32::SerialDeviceInfo& info) const;
 };
 
 // Gives each adapter present that no COM1-COM4 leads to the lowest free
-// port (FreePort), then says where things stand. A link that cannot be
+// port (FreePort), then says where things stand. A port given by the by-id
+// name of an adapter whose serial number a twin present now shares is
+// moved first to the socket it was given in: udev gives that name to the
+// twin plugged last. A link that cannot be
 // written leaves that port to the next resolution. One resolution at a
 // time, under our runs' turn; while_waiting is called while another run
 // of ours holds it.

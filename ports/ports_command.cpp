@@ -7,6 +7,7 @@
 #include "about/program_about.h"
 #include "devices/devices.h"
 #include "win32/win32.h"
+#include "port_map/adapter_identity.h"
 #include "shown_text/outside_text.h"
 #include "port_map/port_words.h"
 #include "port_map/ports_found.h"
@@ -39,7 +40,11 @@ std::string PortLine(unsigned number, const PortsResolved& resolved) {
 }
 
 // The port's line as it is now, after a change: no port is given here.
-std::string PortLineNow(unsigned number) { return PortLine(number, PortsResolved{SerialDevicesPresent(), {}, {}, {}}); }
+std::string PortLineNow(unsigned number) {
+  PortsResolved now;
+  now.present = SerialDevicesPresent();
+  return PortLine(number, now);
+}
 
 // COMn of ours beyond COM4, which the window does not offer but the map
 // may hold, whatever n.
@@ -85,6 +90,36 @@ int ChangeRefused(unsigned number, DWORD error, const std::string& kept, const c
   return kRefused;
 }
 
+void SaySetAside(const std::vector<win32::SetAsideEntry>& set_aside, std::ostream& err) {
+  if (!set_aside.empty()) err << "testrs232-ports : " << SetAsideText(set_aside) << "\n";
+}
+
+// A port beyond COM4 is the map's, but the window never offers it.
+std::string NotOfferedText(unsigned number, const std::string& device) {
+  return PortName(number) + " n'est pas dans la fenêtre TestRS232, qui n'offre que " + PortName(kFirstPort) + " à " +
+         PortName(kLastPort) + " : pour l'y choisir, donnez plutôt l'un d'eux (testrs232-ports " +
+         PortName(kFirstPort) + " " + OutsideText(device) + ").";
+}
+
+// A by-id name that another adapter can take: one without a serial
+// number, or with one that a twin present shares, whose by-id name udev
+// gives to the one plugged last. Empty when the name is the adapter's own.
+std::string SharedByIdText(unsigned number, const std::string& device) {
+  const std::vector<DevicePresent> present = SerialDevicesPresent();
+  const std::optional<win32::SerialDeviceInfo> info = DeviceNamed(device, present);
+  if (!info || info->by_id != device || OwnsItsById(*info, present)) return {};
+  std::string text = OutsideText(device) + " n'est pas à cet adaptateur seul : " +
+                     (info->serial.empty() ? std::string("il n'a pas de numéro de série")
+                                           : "un autre adaptateur branché a le même numéro de série (" +
+                                                 OutsideText(info->serial) + ")") +
+                     ", et ce nom va à l'adaptateur semblable branché le dernier, " + PortName(number) + " avec lui.";
+  if (info->by_path.empty())
+    return text + " Il n'a pas d'autre nom qui dure ; " + OutsideText(info->device) +
+           " ne vaut que jusqu'à ce qu'il soit débranché.";
+  return text + " Le nom de sa prise USB, lui, ne mène qu'à l'adaptateur branché là : testrs232-ports " +
+         PortName(number) + " " + OutsideText(info->by_path);
+}
+
 }  // namespace
 
 int ListPorts(std::ostream& out, std::ostream& err) {
@@ -92,6 +127,7 @@ int ListPorts(std::ostream& out, std::ostream& err) {
     return FolderUnreadable(folder, err);
   const PortsResolved resolved = ResolvePorts();
   const std::vector<DevicePresent>& present = resolved.present;
+  SaySetAside(resolved.set_aside, err);
   if (resolved.records_error != ERROR_SUCCESS)
     err << "testrs232-ports : " << RecordsRefusedText(resolved.records_error) << "\n";
   for (unsigned n : resolved.given_now) {
@@ -110,7 +146,7 @@ int ListPorts(std::ostream& out, std::ostream& err) {
     if (device.ports.empty()) unmapped.push_back(&device);
   }
   out << "\n";
-  if (present.empty()) {
+  if (present.empty() && PortsLeadingToADevice().empty()) {
     out << DevicesPresentText(PortName(kFirstPort), present) << "\n";
   } else if (unmapped.empty()) {
     out << "Aucun autre port série n'est présent.\n";
@@ -146,6 +182,7 @@ int MapPortTo(unsigned number, const std::string& device, std::ostream& out, std
     return FolderUnreadable(folder, err);
   // The link and the records change together, in one turn of ours.
   const win32::PortMapTurn turn;
+  SaySetAside(turn.SetAside(), err);
   if (!turn.Held()) return ChangeRefused(number, turn.Error(), "n'est pas changé", "d'écrire", err);
   // The entry as found now: the map is changed only if it is still so.
   const win32::PortMapEntryInfo seen = win32::DescribePortMapEntry(number);
@@ -156,6 +193,7 @@ int MapPortTo(unsigned number, const std::string& device, std::ostream& out, std
           << OpenReasonText(error) << SystemReasonText(error) << "\n";
       if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NOT_SUPPORTED || error == ERROR_DEVICE_IN_USE)
         err << DevicesPresentText(port, SerialDevicesPresent()) << "\n";
+      if (number > kLastPort) err << "Et " << NotOfferedText(number, device) << "\n";
       return kRefused;
     }
   }
@@ -169,6 +207,9 @@ int MapPortTo(unsigned number, const std::string& device, std::ostream& out, std
   }
   if (!win32::CheckSerialDevice(device) && GetLastError() == ERROR_ACCESS_DENIED)
     out << "Attention : " << AccessDeniedText(device) << "\n";
+  if (const std::string shared = SharedByIdText(number, device); !shared.empty())
+    out << "Attention : " << shared << "\n";
+  if (number > kLastPort) out << "Attention : " << NotOfferedText(number, device) << "\n";
   return kDone;
 }
 
@@ -176,6 +217,7 @@ int ResetPort(unsigned number, std::ostream& out, std::ostream& err) {
   if (const win32::PortMapFolderInfo folder = win32::DescribePortMapFolder(); folder.error != ERROR_SUCCESS)
     return FolderUnreadable(folder, err);
   const win32::PortMapTurn turn;
+  SaySetAside(turn.SetAside(), err);
   if (!turn.Held())
     return ChangeRefused(number, turn.Error(), "ne revient pas à " + win32::DefaultPortDevice(number), "de retirer",
                          err);
@@ -207,6 +249,8 @@ void ShowHelp(std::ostream& out) {
          "Pour un adaptateur USB, faites de COMn un lien vers lui, de préférence sous son nom\n"
          "/dev/serial/by-id/…, qui ne change pas d'une prise USB à l'autre :\n"
          "    testrs232-ports COM1 /dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A12345-if00-port0\n"
+         "Ce nom n'est qu'à lui s'il a un numéro de série qu'aucun autre adaptateur branché ne partage ;\n"
+         "sinon, prenez celui de sa prise, /dev/serial/by-path/… (la commande le signale).\n"
          "PÉRIPHÉRIQUE doit être un port série (les mêmes contrôles que le bouton « OK » de la fenêtre) ;\n"
          "un nom sans « / » est pris dans /dev (ttyUSB0 : /dev/ttyUSB0).\n"
          "Les liens sont rangés dans $XDG_CONFIG_HOME/testrs232/ports (~/.config/testrs232/ports par\n"

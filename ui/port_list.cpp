@@ -9,6 +9,8 @@
 void ResolvePortList(TComboBox& list) {
   // The window stays served while another run of ours resolves.
   const PortsResolved resolved = ResolvePorts([] { Application->ProcessMessages(); });
+  if (!resolved.set_aside.empty())
+    Application->ShowMessage(AnsiString::FromUtf8Lossy(SetAsideText(resolved.set_aside)));
   if (resolved.records_error != ERROR_SUCCESS)
     Application->ShowMessage(AnsiString::FromUtf8Lossy(RecordsRefusedText(resolved.records_error)));
   for (int i = 0; i < list.Items().Count(); ++i) {

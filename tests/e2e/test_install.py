@@ -1,5 +1,5 @@
-"""`make install` into a staging directory (DESTDIR): the window and
-testrs232-ports, a desktop entry that desktop-file-validate accepts, the icon
+"""`make install` into a staging directory (DESTDIR): the window,
+testrs232-ports and testrs232-loop, a desktop entry that desktop-file-validate accepts, the icon
 it names, the AppStream metainfo of the same id, and the man pages in English
 and French."""
 
@@ -27,13 +27,17 @@ class Install(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         root = stage + PREFIX
 
-        for name in ("testrs232", "testrs232-ports"):
+        for name in ("testrs232", "testrs232-ports", "testrs232-loop"):
             program = os.path.join(root, "bin", name)
             self.assertTrue(os.path.isfile(program) and os.access(program, os.X_OK), program)
         listing = subprocess.run([os.path.join(root, "bin", "testrs232-ports"), "--help"], capture_output=True,
                                  text=True, timeout=30)
         self.assertEqual(listing.returncode, 0, listing.stderr)
         self.assertIn("testrs232-ports COMn", listing.stdout)
+        loop = subprocess.run([os.path.join(root, "bin", "testrs232-loop"), "--help"], capture_output=True,
+                              text=True, timeout=30)
+        self.assertEqual(loop.returncode, 0, loop.stderr)
+        self.assertIn("testrs232-loop [--internal]", loop.stdout)
 
         entry = os.path.join(root, "share", "applications", APP_ID + ".desktop")
         check = subprocess.run(["desktop-file-validate", entry], capture_output=True, text=True, timeout=30)

@@ -1,10 +1,14 @@
 #include "tests/support/child_process.h"
 
 #include <grp.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 namespace {
@@ -15,6 +19,17 @@ int WaitFor(pid_t pid) {
     if (errno != EINTR) return -1;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The test's far ends of its cables, which a fork inherits: the process
+// that holds a pseudo-terminal's master is the cable itself, and a
+// competitor for the port holds none.
+void CloseCableEnds() {
+  for (const std::filesystem::directory_entry& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+    struct stat status {};
+    const int number = std::atoi(fd.path().filename().c_str());
+    if (fstat(number, &status) == 0 && S_ISCHR(status.st_mode) && status.st_rdev == makedev(5, 2)) close(number);
+  }
 }
 
 }  // namespace
@@ -45,6 +60,7 @@ HoldingChild::HoldingChild(const std::function<void()>& take) {
   if (pid_ == 0) {
     close(ready[0]);
     close(release[1]);
+    CloseCableEnds();
     take();
     const char byte = 1;
     if (write(ready[1], &byte, 1) != 1) _exit(1);

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "port_map/ports_found.h"
 #include "tests/support/child_process.h"
@@ -207,6 +209,42 @@ TEST_F(DevicesPresentTest, NoneSaysSoAndAsksForTheAdapter) {
   EXPECT_NE(message.find("Aucun port série n'est présent"), std::string::npos) << message;
   EXPECT_NE(message.find("branchez l'adaptateur USB"), std::string::npos) << message;
   EXPECT_EQ(message.find("testrs232-ports COM"), std::string::npos) << message;
+}
+
+// No serial device in the list, and yet a port of the map may lead to one
+// (a pseudo-terminal mapped by hand): "none present" is said only when no
+// port leads anywhere.
+TEST_F(DevicesPresentTest, NoneIsSaidOnlyWhenNoPortOfTheMapLeadsToADevice) {
+  struct Case {
+    std::vector<unsigned> cables;  // the ports that lead to a pseudo-terminal
+    const char* said;
+  };
+  const std::string none = "/dev/testrs232-no-such-device";
+  for (const Case& c : {
+           Case{{}, "Aucun port série n'est présent sur cette machine : branchez l'adaptateur USB ou le câble série."},
+           Case{{2},
+                "Aucun autre port série n'est présent sur cette machine ; COM2 mène à un périphérique : "
+                "choisissez-le."},
+           Case{{2, 3, 4},
+                "Aucun autre port série n'est présent sur cette machine ; COM2, COM3 et COM4 mènent "
+                "chacun à un périphérique : choisissez l'un d'eux."},
+           Case{{9},
+                "Aucun autre port série n'est présent sur cette machine ; COM9 mène à un périphérique, mais la "
+                "fenêtre n'offre que COM1 à COM4. Pour que COM1 y mène : testrs232-ports COM1 /dev/pts/"},
+       }) {
+    for (unsigned n : {1, 2, 3, 4}) ports.Map(n, none);
+    std::vector<std::unique_ptr<PtyPort>> cables;
+    for (unsigned n : c.cables) cables.push_back(std::make_unique<PtyPort>(ports, n));
+    const size_t before = messages.Messages().size();
+    OpenWithSpeed(0);
+    ASSERT_EQ(messages.Messages().size(), before + 1) << "COM1 opened, or said nothing";
+    const std::string message = messages.Messages().back();
+    EXPECT_NE(message.find(c.said), std::string::npos) << message;
+    if (!c.cables.empty()) {
+      EXPECT_EQ(message.find("Aucun port série"), std::string::npos) << message;
+    }
+    ports.Unmap(9);
+  }
 }
 
 }  // namespace

@@ -265,6 +265,37 @@ TEST_F(PortsCommandTest, AMissingDeviceIsToldWithTheDevicesPresent) {
       << run.err;
 }
 
+// A port the window does not offer is said so when mapping, with what else
+// is wrong.
+TEST_F(PortsCommandTest, MappingAPortTheWindowDoesNotOfferSaysSo) {
+  PtyPort cable(ports, 3);
+  const std::string offered =
+      "n'est pas dans la fenêtre TestRS232, qui n'offre que COM1 à COM4 : pour l'y choisir, "
+      "donnez plutôt l'un d'eux (testrs232-ports COM1 ";
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string said;  // in what it writes, out then err; empty: nothing of the kind
+  };
+  for (const Case& c : {
+           Case{{"COM9", cable.Device()}, 0, "Attention : COM9 " + offered + cable.Device() + ").\n"},
+           Case{{"COM9", "/dev/null"}, 1, "Et COM9 " + offered + "/dev/null).\n"},
+           Case{{"COM2", cable.Device()}, 0, ""},
+       }) {
+    const CommandRun run = RunPorts(c.arguments);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    const std::string said = run.out + run.err;
+    if (c.said.empty()) {
+      EXPECT_EQ(said.find("n'offre que"), std::string::npos) << said;
+    } else {
+      EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    }
+    if (c.status != 0) {
+      EXPECT_NE(run.err.find("pas un port série"), std::string::npos) << run.err;
+    }
+  }
+}
+
 // A port the window does not offer is still the map's: listed once made.
 TEST_F(PortsCommandTest, APortBeyondCom4IsListedOnceMapped) {
   PtyPort cable(ports, 3);

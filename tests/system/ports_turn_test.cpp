@@ -3,10 +3,14 @@
 // Runs at once are processes of their own, forked with no window.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -15,6 +19,7 @@
 
 #include "port_map/ports_found.h"
 #include "port_map/ports_given.h"
+#include "port_map/records_words.h"
 #include "platform/devices/src/port_map.h"
 #include "port_map/program_name.h"
 #include "tests/support/child_process.h"
@@ -159,6 +164,76 @@ TEST_F(PortsTurnTest, TheMapAndItsRecordsAreTheOwnersAloneAndLeftoversGo) {
   EXPECT_FALSE(fs::exists(fs::symlink_status(link_left)));
   EXPECT_FALSE(fs::exists(records_left));
   EXPECT_TRUE(fs::exists(foreign));
+}
+
+// A folder of ours once open to others: another account's link COM2 and
+// its ports.lock, which it holds, are in it. Shown with two real accounts,
+// root's and nobody's, as root alone can run them.
+TEST_F(PortsTurnTest, WhatAnotherAccountPutInOurFoldersIsNeverFollowedNorWaitedOn) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to put entries there as another account (nobody)";
+  const std::string folder = win32::PortMapFolder();
+  const std::string home = fs::path(folder).parent_path();
+  ASSERT_EQ(chmod(home.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  PtyPort theirs(ports, 4);  // where their COM2 would lead
+  ports.Unmap(4);
+  const std::string lock = win32::PortMapTurnFile();
+  const HoldingChild holder([&] {
+    if (!BecomeNobody()) _exit(kCannotDropPrivileges);
+    if (symlink(theirs.Device().c_str(), (folder + "/COM2").c_str()) != 0) _exit(1);
+    const int fd = open(lock.c_str(), O_RDWR | O_CREAT, 0666);
+    if (fd < 0 || fchmod(fd, 0666) != 0 || flock(fd, LOCK_EX) != 0) _exit(1);
+  });
+  struct stat status {};
+  ASSERT_EQ(lstat((folder + "/COM2").c_str(), &status), 0) << "nobody could not write there";
+  ASSERT_EQ(status.st_uid, kNobody);
+
+  // Not followed, even before any turn.
+  const win32::PortMapEntryInfo before = win32::DescribePortMapEntry(2);
+  EXPECT_EQ(before.kind, win32::PortMapEntryInfo::kForeign);
+  EXPECT_NE(before.device, theirs.Device());
+  EXPECT_EQ(CreateFileA("COM2", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+            INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(win32::MappedPorts().empty());
+
+  // Not waited on: the turn is taken at once, on a lock file of ours.
+  const auto start = std::chrono::steady_clock::now();
+  const PortsResolved resolved = ResolvePorts();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(resolved.records_error, static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_LT(seconds, 4.0) << "their lock was waited on";
+  ASSERT_EQ(lstat(lock.c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, geteuid());
+  // COM2 is free for ours: given to one of the adapters present.
+  EXPECT_NE(win32::DescribePortMapEntry(2).device, theirs.Device());
+  ASSERT_EQ(lstat((folder + "/COM2").c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, geteuid());
+
+  // Set aside, and said with their owner.
+  const std::string set_aside = home + "/set-aside";
+  ASSERT_EQ(resolved.set_aside.size(), 2u);
+  std::vector<std::string> paths, moved;
+  for (const win32::SetAsideEntry& entry : resolved.set_aside) {
+    paths.push_back(entry.path);
+    moved.push_back(entry.moved_to);
+    EXPECT_EQ(entry.owner, "nobody");
+  }
+  std::sort(paths.begin(), paths.end());
+  std::sort(moved.begin(), moved.end());
+  EXPECT_EQ(paths, (std::vector<std::string>{lock, folder + "/COM2"}));
+  EXPECT_EQ(moved, (std::vector<std::string>{set_aside + "/ports.COM2", set_aside + "/ports.lock"}));
+  EXPECT_EQ(ModeOf(set_aside), 0700u);
+  EXPECT_EQ(ModeOf(home), 0700u);
+  EXPECT_EQ(ModeOf(folder), 0700u);
+  const std::string said = SetAsideText(resolved.set_aside);
+  EXPECT_NE(said.find(folder +
+                      "/COM2 appartient au compte nobody, pas au vôtre : il n'est ni suivi ni attendu, et a "
+                      "été mis de côté dans " +
+                      set_aside + "/ports.COM2."),
+            std::string::npos)
+      << said;
+  // Once: the next turn finds nothing more of theirs.
+  EXPECT_TRUE(ResolvePorts().set_aside.empty());
 }
 
 // Records that cannot be read are not taken for none: no port is given, so

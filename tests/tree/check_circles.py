@@ -11,7 +11,7 @@ import os
 import re
 import sys
 
-SYSTEM = ("app", "ui", "line", "port_map", "shown_text", "exchange", "ports", "about")
+SYSTEM = ("app", "ui", "line", "port_map", "shown_text", "exchange", "ports", "loop", "about")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 

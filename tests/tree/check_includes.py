@@ -21,7 +21,7 @@ import shlex
 import subprocess
 import sys
 
-SYSTEM = ("app", "ui", "line", "port_map", "shown_text", "exchange", "ports", "about")
+SYSTEM = ("app", "ui", "line", "port_map", "shown_text", "exchange", "ports", "loop", "about")
 INTERFACES = ("platform/vcl/include", "platform/win32/include", "platform/devices/include", "platform/utf8/include")
 # What each folder of the system may not read.
 BELOW_THE_WINDOW = ("ui", "platform/vcl")
@@ -31,7 +31,8 @@ REFUSED = {
     "shown_text": BELOW_THE_WINDOW + ("exchange", "line", "port_map"),
     "exchange": BELOW_THE_WINDOW,
     "ports": BELOW_THE_WINDOW + ("exchange",),
-    "about": BELOW_THE_WINDOW + ("exchange", "line", "port_map", "shown_text", "ports"),
+    "loop": BELOW_THE_WINDOW + ("exchange", "ports"),
+    "about": BELOW_THE_WINDOW + ("exchange", "line", "port_map", "shown_text", "ports", "loop"),
 }
 
 

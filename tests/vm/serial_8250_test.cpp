@@ -11,7 +11,14 @@
 // unchanged and at once, so there is no parity bit on the wire, no masking
 // of a byte to the word length (a 7-bit line passes 0xE9 whole) and no
 // pacing to the baud rate; the line settings are checked in the registers
-// only. Its modem input lines (CTS, DSR, DCD) are not driven from outside.
+// only. Its modem input lines (CTS, DSR, DCD) are not driven from outside:
+// they are shown through the UART's internal loop, where the driver's own
+// outputs come back as its inputs. In the loop the emulator gives the
+// lines' states but no change: no delta bits, no modem status interrupt, so
+// the driver counts none and TIOCMIWAIT is never woken by one. The waits
+// are shown ended here by a new mask and a close; the lines' changes, their
+// counts and a wait that a change ends, on the CDC-ACM gadget
+// (usb_serial_test.cpp).
 // For the same reason it never raises a framing or parity error, nor an
 // overrun (its receive FIFO waits for the driver): of the line errors, only
 // a break reaches the UART: the host raises on the UART's chardev the event
@@ -35,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include "win32/modem_lines.h"
 #include "win32/win32.h"
 #include "tests/vm/guest/host.h"
 #include "tests/vm/guest/reception.h"
@@ -302,6 +310,117 @@ TEST_F(Com2, ACleanReceptionSaysNothing) {
   EXPECT_EQ(reception.frame, "Salut\r");
   EXPECT_TRUE(reception.errors.counted);
   EXPECT_EQ(reception.words, "");
+}
+
+// --- Modem lines through the UART's internal loop ---------------------------
+
+// The UART's internal loop (TIOCM_LOOP): DTR comes back as DSR, RTS as
+// CTS, OUT1 as RI, OUT2 as DCD. The kernel's bits for those three, which
+// glibc's headers lack. Set through a second descriptor, as nothing of the
+// layer sets them; the driver keeps them in the port's lines until the
+// last close.
+constexpr int kOut1 = 0x2000, kOut2 = 0x4000, kLoop = 0x8000;
+
+class Loop : public Com2 {
+ protected:
+  void SetUp() override {
+    Com2::SetUp();
+    side_ = open("/dev/ttyS1", O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(side_, 0) << errno;
+    SetLines(TIOCMBIS, kLoop);
+  }
+  void TearDown() override {
+    if (side_ >= 0) {
+      SetLines(TIOCMBIC, kLoop | kOut1 | kOut2);
+      close(side_);
+    }
+    Com2::TearDown();
+  }
+  void SetLines(unsigned long command, int lines) { ASSERT_EQ(ioctl(side_, command, &lines), 0) << errno; }
+  DWORD Status() {
+    DWORD status = 0;
+    EXPECT_TRUE(GetCommModemStatus(port_, &status)) << GetLastError();
+    return status;
+  }
+
+  int side_ = -1;
+};
+
+struct Escape {
+  const char* name;
+  DWORD function;
+  DWORD line;  // MS_ bit that follows
+  bool on;
+};
+
+TEST_F(Loop, EscapeCommFunctionIsReadBackByGetCommModemStatus) {
+  const Escape table[] = {
+      {"CLRDTR", CLRDTR, MS_DSR_ON, false},
+      {"SETDTR", SETDTR, MS_DSR_ON, true},
+      {"CLRRTS", CLRRTS, MS_CTS_ON, false},
+      {"SETRTS", SETRTS, MS_CTS_ON, true},
+  };
+  for (const Escape& escape : table) {
+    ASSERT_TRUE(EscapeCommFunction(port_, escape.function)) << escape.name << " " << GetLastError();
+    EXPECT_EQ((Status() & escape.line) != 0, escape.on) << escape.name;
+  }
+  // RI and DCD have no platform call of their own to drive them.
+  SetLines(TIOCMBIC, kOut1 | kOut2);
+  EXPECT_EQ(Status() & (MS_RING_ON | MS_RLSD_ON), 0u);
+  SetLines(TIOCMBIS, kOut2);
+  EXPECT_EQ(Status() & (MS_RING_ON | MS_RLSD_ON), MS_RLSD_ON);
+  SetLines(TIOCMBIS, kOut1);
+  EXPECT_EQ(Status() & (MS_RING_ON | MS_RLSD_ON), MS_RING_ON | MS_RLSD_ON);
+}
+
+TEST_F(Loop, TheBreakIsHeldAndLetGo) {
+  EXPECT_TRUE(EscapeCommFunction(port_, SETBREAK)) << GetLastError();
+  EXPECT_NE(uart::Read(base_ + uart::kLineControl) & 0x40, 0) << "break bit";
+  EXPECT_TRUE(EscapeCommFunction(port_, CLRBREAK)) << GetLastError();
+  EXPECT_EQ(uart::Read(base_ + uart::kLineControl) & 0x40, 0);
+}
+
+// The wait on a thread of its own, as the line session runs it.
+struct Waiting {
+  explicit Waiting(HANDLE port)
+      : thread([this, port] {
+          result = WaitCommEvent(port, &events, nullptr);
+          error = GetLastError();
+          ended = Clock::now();
+        }) {}
+  ~Waiting() {
+    if (thread.joinable()) thread.join();
+  }
+  DWORD events = 99;
+  BOOL result = FALSE;
+  DWORD error = 0;
+  Clock::time_point ended;
+  std::thread thread;
+};
+
+TEST_F(Loop, ANewMaskEndsTheWaitWithNoEvent) {
+  ASSERT_TRUE(SetCommMask(port_, EV_DSR));
+  Waiting wait(port_);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(SetCommMask(port_, EV_RXFLAG));
+  wait.thread.join();
+  EXPECT_TRUE(wait.result) << wait.error;
+  EXPECT_EQ(wait.events, 0u);
+}
+
+TEST_F(Loop, CloseHandleEndsTheWaitBeforeTheHandleGoes) {
+  ASSERT_TRUE(SetCommMask(port_, EV_DSR));
+  Waiting wait(port_);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const Clock::time_point closing = Clock::now();
+  ASSERT_TRUE(CloseHandle(Release()));
+  wait.thread.join();
+  EXPECT_FALSE(wait.result);
+  EXPECT_EQ(wait.error, ERROR_OPERATION_ABORTED);
+  EXPECT_EQ(wait.events, 0u);
+  EXPECT_LT(std::chrono::duration<double>(wait.ended - closing).count(), 1.0);
+  // And the wait left before the close returned: nothing of it runs on.
+  EXPECT_LE(wait.ended, Clock::now());
 }
 
 // --- Nodes with no UART -----------------------------------------------------

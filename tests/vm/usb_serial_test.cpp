@@ -11,8 +11,8 @@
 // longer shows it and the open says "no such port"; plugged back while the
 // dead handle is still open, it comes back under the next name.
 //
-// What the guest cannot show: there is no udev, so no /dev/serial/by-id; a
-// link made here as udev names it stands for one. The emulated FTDI chip
+// What the guest cannot show: there is no udev, so no /dev/serial/by-id or
+// by-path; a link made here as udev names it stands for one. The emulated FTDI chip
 // does no flow control and no pacing at the baud rate, and ftdi_sio
 // refuses mark and space parity with only a kernel log line (tcsetattr
 // still succeeds); the window offers neither.
@@ -29,6 +29,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <sstream>
+#include <algorithm>
 #include <string>
 #include <thread>
 
@@ -86,7 +88,7 @@ class Adapter {
 
 class Ftdi : public Adapter {
  public:
-  static constexpr const char* kDevice = "usb-serial,id=ftdi0,bus=xhci.0,chardev=ftdi,serial=TR232F1";
+  static constexpr const char* kDevice = "usb-serial,id=ftdi0,bus=xhci.0,port=3,chardev=ftdi,serial=TR232F1";
   void Unplug() override { host::Tell("unplug ftdi0"); }
   // QEMU may still hold the chardev for a moment after the unplug.
   void Plug() override {
@@ -693,6 +695,295 @@ TEST(LineErrorsOnFtdi, ABreakDuringAReceptionLosesNoByteAndIsSaidWhenCounted) {
   }
 
   win32::UnmapPort(1);
+}
+
+// --- Modem lines on the CDC-ACM gadget --------------------------------------
+
+// The gadget says DSR and DCD present while its own end (/dev/ttyGS0) is
+// open and absent once that closes (its serial state notification), the
+// only change of an input line that the guest can make from the far end;
+// cdc_acm always says CTS present, and the gadget never rings. QEMU's FTDI
+// chip reports fixed modem status bits that nothing on the host side
+// changes: through it no change of a line can be shown, only its reading.
+class GadgetLines : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_CONFIG_HOME", "/tmp/config", 1);
+    win32::SetProgramName(kProgramName);
+    GadgetAcm::Build();
+    far_ = std::make_unique<GadgetAcm>();
+    ASSERT_TRUE(far_->Ready()) << "no /dev/ttyGS0";
+    if (!GadgetAcm::Plugged()) far_->Plug();
+    const std::unique_ptr<win32::SerialDeviceInfo> found = WaitForDevice("TR232G1", true);
+    ASSERT_NE(found, nullptr);
+    ASSERT_TRUE(win32::MapPort(1, found->device));
+    port_ = OpenPort("COM1");
+    ASSERT_NE(port_, INVALID_HANDLE_VALUE) << GetLastError();
+  }
+  void TearDown() override {
+    if (port_ != INVALID_HANDLE_VALUE) CloseHandle(port_);
+    win32::UnmapPort(1);
+    if (GadgetAcm::Plugged()) far_->Unplug();
+    unsetenv("XDG_CONFIG_HOME");
+  }
+  DWORD Status(win32::ModemLineCounts* counts = nullptr) {
+    DWORD status = 0;
+    EXPECT_TRUE(GetCommModemStatus(port_, &status, counts)) << GetLastError();
+    return status;
+  }
+
+  std::unique_ptr<GadgetAcm> far_;
+  HANDLE port_ = INVALID_HANDLE_VALUE;
+};
+
+TEST_F(GadgetLines, TheFarEndsCloseIsWaitedForCountedAndItsOpenKeptForTheNextWait) {
+  win32::ModemLineCounts before;
+  EXPECT_EQ(Status(&before), DWORD{MS_DSR_ON | MS_RLSD_ON | MS_CTS_ON});
+  ASSERT_TRUE(before.counted) << "cdc_acm counts the lines' changes";
+
+  ASSERT_TRUE(SetCommMask(port_, EV_RXFLAG | EV_DSR | EV_RLSD));
+  DWORD events = 99;
+  BOOL waited = FALSE;
+  Clock::time_point ended;
+  std::thread waiting([&] {
+    waited = WaitCommEvent(port_, &events, nullptr);
+    ended = Clock::now();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const Clock::time_point closed = Clock::now();
+  far_.reset();
+  waiting.join();
+  ASSERT_TRUE(waited) << GetLastError();
+  std::printf("the far end's close seen after %.1f ms\n",
+              std::chrono::duration<double, std::milli>(ended - closed).count());
+  // Both lines in the one notification; a slower one may end the wait at
+  // the first.
+  EXPECT_NE(events & (EV_DSR | EV_RLSD), 0u);
+  EXPECT_EQ(events & ~DWORD{EV_DSR | EV_RLSD}, 0u);
+
+  win32::ModemLineCounts after;
+  EXPECT_EQ(Status(&after), DWORD{MS_CTS_ON});
+  EXPECT_EQ(after.dsr - before.dsr, 1u);
+  EXPECT_EQ(after.rlsd - before.rlsd, 1u);
+  EXPECT_EQ(after.cts, before.cts);
+  EXPECT_EQ(after.ring, before.ring);
+
+  // The far end back before the next wait: that wait ends at once with it.
+  if ((events & EV_RLSD) == 0 || (events & EV_DSR) == 0) {
+    ASSERT_TRUE(WaitCommEvent(port_, &events, nullptr));
+  }
+  far_ = std::make_unique<GadgetAcm>();
+  ASSERT_TRUE(far_->Ready());
+  for (int i = 0; i < 100 && (Status() & MS_DSR_ON) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(WaitCommEvent(port_, &events, nullptr)) << GetLastError();
+  EXPECT_NE(events & (EV_DSR | EV_RLSD), 0u);
+  EXPECT_EQ(Status(), DWORD{MS_DSR_ON | MS_RLSD_ON | MS_CTS_ON});
+}
+
+// DTR and RTS driven by hand reach the gadget's end as its lines.
+TEST_F(GadgetLines, EscapeCommFunctionOnDtrAndRtsIsTaken) {
+  for (DWORD function : {CLRDTR, SETDTR, CLRRTS, SETRTS}) EXPECT_TRUE(EscapeCommFunction(port_, function)) << function;
+}
+
+// Two clones with one serial number, as FTDI clones and CP210x boards that
+// all say "0001" are: QEMU's chip plugged twice with the same serial= on
+// sockets 1 and 2. Such a serial number identifies neither. A port given by
+// the by-id name while one was alone moves to the socket it was given in
+// once the twin comes (udev gives the name to the one plugged last), and
+// the twin is given a port of its own by its socket; a by-id name mapped by
+// hand is warned of; a session on one is not reopened on the other, only
+// on the same adapter back in its socket.
+class Clone : public Adapter {
+ public:
+  Clone(const char* id, const char* chardev, int socket) : id_(id), chardev_(chardev), socket_(socket) {}
+  void Unplug() override { host::Tell(std::string("unplug ") + id_); }
+  void Plug() override {
+    const std::string device = std::string("device_add usb-serial,id=") + id_ +
+                               ",bus=xhci.0,port=" + std::to_string(socket_) + ",chardev=" + chardev_ +
+                               ",serial=" + kSerial;
+    std::string refusal;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      refusal = host::Monitor(device);
+      if (refusal.empty()) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    }
+    ADD_FAILURE() << "device_add: " << refusal;
+  }
+  void FarSend(const std::string& bytes) override { host::FarSend(chardev_, bytes); }
+  std::string FarReceive(size_t count, int ms) override { return host::FarWait(chardev_, count, ms); }
+
+  static constexpr const char* kSerial = "A50285BI";
+  static constexpr const char* kById = "/dev/serial/by-id/usb-QEMU_QEMU_USB_SERIAL_A50285BI-if00-port0";
+
+ private:
+  const char* id_;
+  const char* chardev_;
+  int socket_;
+};
+
+// The kernel names of the devices present with this serial number.
+std::vector<std::string> NodesWithSerial(const std::string& serial) {
+  std::vector<std::string> nodes;
+  for (const win32::SerialDeviceInfo& info : win32::ListSerialDevices()) {
+    if (info.serial == serial) nodes.push_back(info.name);
+  }
+  return nodes;
+}
+
+// Waits until exactly these nodes have the serial number; those there then.
+std::vector<std::string> WaitForNodes(const std::string& serial, const std::vector<std::string>& expected) {
+  const auto start = Clock::now();
+  std::vector<std::string> nodes = NodesWithSerial(serial);
+  while (nodes != expected && MillisecondsSince(start) < 5000) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    nodes = NodesWithSerial(serial);
+  }
+  return nodes;
+}
+
+// Waits for a new node with the serial number, not one of those known.
+std::string WaitForNewNode(const std::string& serial, const std::vector<std::string>& known) {
+  const auto start = Clock::now();
+  while (MillisecondsSince(start) < 5000) {
+    for (const std::string& node : NodesWithSerial(serial)) {
+      if (std::find(known.begin(), known.end(), node) == known.end()) return node;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return {};
+}
+
+// The by-path name udev gives a tty of a USB adapter, from its place in
+// sysfs: pci-<controller>-usb-0:<socket>:<interface>-port0.
+std::string ByPathOf(const std::string& node) {
+  char place[4096];
+  if (realpath(("/sys/class/tty/" + node + "/device").c_str(), place) == nullptr) return {};
+  std::string controller, interface;
+  std::istringstream parts(place);
+  for (std::string part; std::getline(parts, part, '/');) {
+    if (part.compare(0, 5, "0000:") == 0) controller = part;
+    if (part.find(':') != std::string::npos && part.find('-') != std::string::npos) interface = part;
+  }
+  const size_t dash = interface.find('-');
+  return "/dev/serial/by-path/pci-" + controller + "-usb-0:" + interface.substr(dash + 1) + "-port0";
+}
+
+void LinkTo(const std::string& link, const std::string& node) {
+  unlink(link.c_str());
+  ASSERT_EQ(symlink(("../../" + node).c_str(), link.c_str()), 0) << link;
+}
+
+bool Sends(HANDLE port, Adapter& to, const std::string& bytes) {
+  DWORD moved = 0;
+  return WriteFile(port, bytes.data(), static_cast<DWORD>(bytes.size()), &moved, nullptr) && moved == bytes.size() &&
+         to.FarReceive(bytes.size(), 3000) == bytes;
+}
+
+TEST(ClonesOnFtdi, OneSerialNumberOnTwoAdaptersIdentifiesNeitherTheirSocketsTellThemApart) {
+  setenv("XDG_CONFIG_HOME", "/tmp/config-clones", 1);
+  win32::SetProgramName(kProgramName);
+  mkdir("/dev/serial", 0755);
+  mkdir("/dev/serial/by-id", 0755);
+  mkdir("/dev/serial/by-path", 0755);
+  Clone first("clone_a", "clone1", 1), second("clone_b", "clone2", 2);
+
+  // The first alone: given a port by its by-id name, which is its own.
+  first.Plug();
+  const std::string node_a = WaitForNewNode(Clone::kSerial, {});
+  ASSERT_FALSE(node_a.empty()) << "the first clone is not listed";
+  const std::string path_a = ByPathOf(node_a);
+  LinkTo(Clone::kById, node_a);
+  LinkTo(path_a, node_a);
+  const PortsRun alone = RunPorts({});
+  std::printf("%s", alone.out.c_str());
+  unsigned port_a = 0;
+  for (unsigned n = 1; n <= 4; ++n) {
+    if (win32::DescribePortMapEntry(n).link == Clone::kById) port_a = n;
+  }
+  ASSERT_NE(port_a, 0u) << "no port given by the by-id name:\n" << alone.out;
+
+  // The twin comes, and udev gives it the by-id name.
+  second.Plug();
+  const std::string node_b = WaitForNewNode(Clone::kSerial, {node_a});
+  ASSERT_FALSE(node_b.empty()) << "the second clone is not listed";
+  const std::string path_b = ByPathOf(node_b);
+  ASSERT_NE(path_a, path_b);
+  LinkTo(Clone::kById, node_b);
+  LinkTo(path_b, node_b);
+  const PortsRun twins = RunPorts({});
+  std::printf("%s", twins.out.c_str());
+  EXPECT_EQ(win32::DescribePortMapEntry(port_a).link, path_a) << "the port went with the by-id name";
+  EXPECT_EQ(win32::DescribePortMapEntry(port_a).device, "/dev/" + node_a);
+  unsigned port_b = 0;
+  for (unsigned n = 1; n <= 4; ++n) {
+    if (win32::DescribePortMapEntry(n).device == "/dev/" + node_b) port_b = n;
+  }
+  ASSERT_NE(port_b, 0u) << "the twin has no port:\n" << twins.out;
+  EXPECT_EQ(win32::DescribePortMapEntry(port_b).link, path_b) << "a by-id name that both share";
+  EXPECT_TRUE(Has(twins.out, win32::PortName(port_b) + " est donné de lui-même")) << twins.out;
+
+  // By hand to the by-id name they share: warned, with the socket's name.
+  const PortsRun by_hand = RunPorts({"COM1", Clone::kById});
+  EXPECT_EQ(by_hand.status, 0) << by_hand.out;
+  EXPECT_TRUE(Has(by_hand.out, std::string("Attention : ") + Clone::kById +
+                                   " n'est pas à cet adaptateur seul : un autre adaptateur branché a le même numéro "
+                                   "de série (A50285BI)"))
+      << by_hand.out;
+  EXPECT_TRUE(Has(by_hand.out, "testrs232-ports COM1 " + path_b)) << by_hand.out;
+
+  // A session on COM1, on the second (udev's by-id holder): unplugged, it
+  // is not reopened on the first, which takes the by-id name.
+  HANDLE port = OpenLine("COM1");
+  ASSERT_NE(port, INVALID_HANDLE_VALUE) << GetLastError();
+  DCB dcb{};
+  FillLineBlock(dcb, "COM1", CBR_9600, NOPARITY, 8, ONESTOPBIT);
+  ASSERT_TRUE(SetCommState(port, &dcb)) << GetLastError();
+  const OpenedPort opened = DescribeOpenedPort("COM1", dcb);
+  COMMTIMEOUTS timeouts{0, 0, 3000, 0, 3000};
+  ASSERT_TRUE(SetCommTimeouts(port, &timeouts));
+  first.FarReceive(1000, 200);
+  second.FarReceive(1000, 200);
+  EXPECT_TRUE(Sends(port, second, "B\r")) << "COM1 is not on the second";
+
+  second.Unplug();
+  unlink(path_b.c_str());
+  LinkTo(Clone::kById, node_a);
+  ASSERT_EQ(WaitForNodes(Clone::kSerial, {node_a}), std::vector<std::string>{node_a});
+  EXPECT_TRUE(DeviceGone(port));
+  HANDLE wrong = ReopenSameAdapter(opened);
+  EXPECT_EQ(wrong, INVALID_HANDLE_VALUE) << "reopened on the first";
+  if (wrong != INVALID_HANDLE_VALUE) {
+    EXPECT_FALSE(Sends(wrong, first, "A\r")) << "and sent there";
+    CloseHandle(wrong);
+  }
+
+  // Back in its socket, under another node: reopened there, and the
+  // frame goes to it, not to the first.
+  second.Plug();
+  const std::string back = WaitForNewNode(Clone::kSerial, {node_a});
+  ASSERT_FALSE(back.empty());
+  EXPECT_NE(back, node_b) << "the kernel gave the old node again";
+  EXPECT_EQ(ByPathOf(back), path_b);
+  LinkTo(Clone::kById, back);
+  LinkTo(path_b, back);
+  HANDLE fresh = ReopenSameAdapter(opened);
+  ASSERT_NE(fresh, INVALID_HANDLE_VALUE) << GetLastError();
+  ASSERT_TRUE(SetCommTimeouts(fresh, &timeouts));
+  first.FarReceive(1000, 200);
+  second.FarReceive(1000, 200);
+  EXPECT_TRUE(Sends(fresh, second, "B2\r"));
+  EXPECT_EQ(first.FarReceive(1, 300), "") << "the first received it";
+  CloseHandle(fresh);
+  CloseHandle(port);
+
+  for (unsigned n = 1; n <= 4; ++n) win32::UnmapPort(n);
+  unlink("/tmp/config-clones/testrs232/automatic-ports");
+  first.Unplug();
+  second.Unplug();
+  for (const std::string& link : {std::string(Clone::kById), path_a, path_b}) unlink(link.c_str());
+  EXPECT_TRUE(WaitForNodes(Clone::kSerial, {}).empty());
+  unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

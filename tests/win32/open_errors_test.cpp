@@ -189,11 +189,31 @@ TEST(OpenErrorsNothingWritten, OnlyOpenExistingBothWaysExclusiveIsTaken) {
 TEST(OpenErrorsBadNames, AreNotFound) {
   PortMap map;
   PtyPort pty(map, 1);
-  for (const char* name : {"", "COM", "COM0", "COM01", "COM1x", " COM1", "COM1:", "LPT1", "/dev/ttyS0", "CON"}) {
+  for (const char* name : {"", "COM", "COM0", "COM01", "COM1x", " COM1", "COM1:", "LPT1", "dev/ttyS0", "/", "CON"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(OpenPort(name), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
   }
+}
+
+// A device path is the device itself, under the checks of any port.
+TEST(OpenErrorsBadNames, DevicePathIsTheDevice) {
+  PortMap map;
+  PtyPort pty(map, 1);
+  HANDLE port = OpenPort(pty.Device().c_str());
+  ASSERT_NE(port, INVALID_HANDLE_VALUE) << GetLastError();
+  char device[256] = {};
+  EXPECT_GT(GetFinalPathNameByHandleA(port, device, sizeof device, 0), 0u);
+  EXPECT_EQ(std::string(device), pty.Device());
+  EXPECT_EQ(OpenPort(pty.Device().c_str()), INVALID_HANDLE_VALUE) << "held";
+  EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+  DCB dcb{};
+  EXPECT_TRUE(BuildCommDCBA(pty.Device().c_str(), &dcb));
+  EXPECT_TRUE(CloseHandle(port));
+  EXPECT_EQ(OpenPort((map.Directory() + "/none").c_str()), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(OpenPort("/dev/ptmx"), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
 }
 
 TEST(OpenErrorsBadNames, UnmappedPortIsTtyS) {

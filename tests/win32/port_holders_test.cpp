@@ -1,11 +1,17 @@
 // Who holds a port, as an unprivileged user may see it: each way of
 // holding one shows as such with the holder's program name and pid; the
 // processes of another user show only through their locks.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "devices/devices.h"
 #include "win32/win32.h"
@@ -50,6 +56,37 @@ INSTANTIATE_TEST_SUITE_P(Ways, PortHoldersTest,
                                            Case{"LockFile", HoldBy::kLockFile, true, false, false},
                                            Case{"Exclusive", HoldBy::kExclusive, false, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A cable of socat's, which holds each pseudo-terminal's master and, as
+// openpty leaves it, its slave too: the cable is not a holder of the port,
+// a program that opens the port beside it is.
+TEST(PortHoldersOfACable, TheFarEndIsNotNamedAHolderOfItsPort) {
+  PortMap map;
+  const std::string near = map.Directory() + "/near", far = map.Directory() + "/far";
+  const pid_t socat = fork();
+  ASSERT_GE(socat, 0);
+  if (socat == 0) {
+    execlp("socat", "socat", ("pty,raw,echo=0,link=" + near).c_str(), ("pty,raw,echo=0,link=" + far).c_str(),
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  for (int tries = 0; tries < 500 && (access(near.c_str(), F_OK) != 0 || access(far.c_str(), F_OK) != 0); ++tries)
+    usleep(10 * 1000);
+  ASSERT_EQ(access(near.c_str(), F_OK), 0) << "socat made no cable";
+
+  EXPECT_TRUE(win32::FindPortHolders(near).empty()) << "socat is named";
+  {
+    HoldingChild holder([&] {
+      const int fd = open(near.c_str(), O_RDWR | O_NOCTTY);
+      if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
+    });
+    const std::vector<win32::PortHolderInfo> holders = win32::FindPortHolders(near);
+    ASSERT_EQ(holders.size(), 1u);
+    EXPECT_EQ(holders[0].pid, static_cast<DWORD>(holder.Pid()));
+  }
+  kill(socat, SIGTERM);
+  waitpid(socat, nullptr, 0);
+}
 
 // root's holder, looked for by nobody: its descriptors are not ours to
 // read, its flock in /proc/locks is.

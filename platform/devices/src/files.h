@@ -2,6 +2,8 @@
 // holders' search share. None follows more than it says, none opens a device.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -18,5 +20,8 @@ std::string CanonicalPath(const std::string& path);
 
 // The path less its last component ("/a/b" -> "/a"); empty for "/a" or "a".
 std::string ParentOf(const std::string& path);
+
+// An account's name where the user database has one, else its uid.
+std::string AccountName(uid_t uid);
 
 }  // namespace win32

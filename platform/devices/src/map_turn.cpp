@@ -60,9 +60,17 @@ PortMapTurn::PortMapTurn(const std::function<void()>& while_waiting) {
     return;
   }
   TightenPrivate(PortMapFolder());
-  const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  set_aside_ = SetAsideOthers(ParentOf(file));
+  const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd < 0) {
     error_ = ErrorCodeForErrno(errno);
+    return;
+  }
+  // Another account's lock, which could not be set aside, is not waited on.
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || ForeignEntry(file, status) || !S_ISREG(status.st_mode)) {
+    error_ = ERROR_ACCESS_DENIED;
+    close(fd);
     return;
   }
   TightenPrivate(fd);

@@ -1,6 +1,5 @@
 // FindPortHolders: who else holds a device, from what /proc lets an
 // unprivileged user see.
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -10,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "files.h"
@@ -82,15 +82,35 @@ void AddOpenHolders(const struct stat& node, std::map<DWORD, PortHolderInfo>& ho
   }
 }
 
+// The index of the pseudo-terminal whose slave is node; none for another
+// device (Unix 98 slaves: majors 136 to 143).
+std::optional<unsigned> PtyIndex(const struct stat& node) {
+  const unsigned kind = major(node.st_rdev);
+  if (kind < 136 || kind > 143) return std::nullopt;
+  return (kind - 136) * 256 + minor(node.st_rdev);
+}
+
+// Whether the process holds the master of pseudo-terminal index: it is the
+// cable's far end (socat, a terminal), not a competitor for the port. The
+// kernel says which terminal a ptmx descriptor is ("tty-index:" of fdinfo).
+bool HoldsMasterOf(const std::string& process, unsigned index) {
+  const std::string fd_dir = "/proc/" + process + "/fd";
+  for (const std::string& fd : FolderNames(fd_dir)) {
+    struct stat status {};
+    if (stat((fd_dir + "/" + fd).c_str(), &status) != 0 || !S_ISCHR(status.st_mode) || status.st_rdev != makedev(5, 2))
+      continue;
+    std::ifstream info("/proc/" + process + "/fdinfo/" + fd);
+    for (std::string line; std::getline(info, line);) {
+      if (line.compare(0, 10, "tty-index:") == 0 && std::strtoul(line.c_str() + 10, nullptr, 10) == index) return true;
+    }
+  }
+  return false;
+}
+
 // The account a file belongs to, by name where the user database has one.
 std::string OwnerOf(const std::string& path) {
   struct stat status {};
-  if (lstat(path.c_str(), &status) != 0) return {};
-  passwd entry{};
-  passwd* found = nullptr;
-  char buffer[4096];
-  if (getpwuid_r(status.st_uid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr) return found->pw_name;
-  return std::to_string(status.st_uid);
+  return lstat(path.c_str(), &status) == 0 ? AccountName(status.st_uid) : std::string();
 }
 
 }  // namespace
@@ -112,6 +132,11 @@ std::vector<PortHolderInfo> FindPortHolders(const std::string& device) {
   AddLockHolders(node, holders);
   AddOpenHolders(node, holders);
   holders.erase(static_cast<DWORD>(getpid()));
+  if (const std::optional<unsigned> index = PtyIndex(node)) {
+    for (auto holder = holders.begin(); holder != holders.end();) {
+      holder = HoldsMasterOf(std::to_string(holder->first), *index) ? holders.erase(holder) : std::next(holder);
+    }
+  }
 
   for (auto& [pid, holder] : holders) {
     holder.pid = pid;

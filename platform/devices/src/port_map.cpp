@@ -88,7 +88,8 @@ EntryNow Look(const std::string& path) {
     return now;
   }
   now.present = true;
-  now.link = S_ISLNK(status.st_mode);
+  // Another account's link is foreign here: never replaced or removed.
+  now.link = S_ISLNK(status.st_mode) && !ForeignEntry(path, status);
   now.inode = status.st_ino;
   if (now.link) now.text = LinkText(path);
   return now;
@@ -224,7 +225,8 @@ PortMapEntryInfo DescribePortMapEntry(unsigned number) {
   info.entry = PortMapEntry(number);
   struct stat status {};
   if (!info.entry.empty() && lstat(info.entry.c_str(), &status) == 0) {
-    if (!S_ISLNK(status.st_mode)) {
+    // Another account's link is not followed (the turn sets it aside).
+    if (!S_ISLNK(status.st_mode) || ForeignEntry(info.entry, status)) {
       info.kind = PortMapEntryInfo::kForeign;
       info.error = ERROR_FILE_EXISTS;
       return info;
@@ -304,7 +306,8 @@ std::vector<std::string> OtherPortMapEntries() {
   if (folder.empty()) return others;
   for (const std::string& name : FolderNames(folder)) {
     struct stat status {};
-    const bool link = lstat((folder + "/" + name).c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+    const std::string path = folder + "/" + name;
+    const bool link = lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode) && !ForeignEntry(path, status);
     const std::optional<unsigned> number = PortNumber(name.c_str());
     const bool ours = link && ((number && name == PortName(*number)) || IsTemporaryName(name));
     if (!ours) others.push_back(name);
@@ -320,8 +323,9 @@ std::vector<unsigned> MappedPorts() {
   for (const std::string& name : FolderNames(folder)) {
     struct stat status {};
     const std::optional<unsigned> number = PortNumber(name.c_str());
-    if (number && name == PortName(*number) && lstat((folder + "/" + name).c_str(), &status) == 0 &&
-        S_ISLNK(status.st_mode))
+    const std::string path = folder + "/" + name;
+    if (number && name == PortName(*number) && lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode) &&
+        !ForeignEntry(path, status))
       numbers.push_back(*number);
   }
   std::sort(numbers.begin(), numbers.end());

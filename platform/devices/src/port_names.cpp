@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "files.h"
+#include "private_folder.h"
 #include "program_name.h"
 
 namespace win32 {
@@ -58,7 +59,16 @@ std::string PortMapEntry(unsigned number) {
   return config + "/" + ProgramName() + "/ports/" + PortName(number);
 }
 
+bool IsDevicePath(const char* name) { return name != nullptr && name[0] == '/' && name[1] != '\0'; }
+
 PortDevice ResolvePort(const char* name) {
+  // A device path is the device itself, as a name in the device namespace
+  // (\\.\COM10) is on Windows; CreateFileA checks it as any port.
+  if (IsDevicePath(name)) {
+    const std::string device = CanonicalPath(name);
+    if (device.empty()) return PortDevice{name, name, errno};
+    return PortDevice{device, name, 0};
+  }
   const std::optional<unsigned> number = PortNumber(name);
   if (!number) return PortDevice{{}, {}, ENOENT};
 
@@ -70,6 +80,8 @@ PortDevice ResolvePort(const char* name) {
     return PortDevice{device, device, 0};
   }
   if (!S_ISLNK(link_status.st_mode)) return PortDevice{entry, entry, 0};
+  // Another account's link is not followed: it decides nothing here.
+  if (ForeignEntry(entry, link_status)) return PortDevice{entry, entry, EEXIST};
 
   const std::string device = CanonicalPath(entry);
   if (!device.empty()) return PortDevice{device, device, 0};

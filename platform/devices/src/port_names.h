@@ -18,7 +18,12 @@ struct PortDevice {
   int error = 0;      // errno when the name stands for no device
 };
 
-// Resolves a port name. A dangling link gives ENOENT, a looping one ELOOP.
+// Whether a name is a device path ("/dev/ttyUSB0"): absolute, not empty
+// past its slash.
+bool IsDevicePath(const char* name);
+
+// Resolves a port name, or a device path as itself. A dangling link gives
+// ENOENT, a looping one ELOOP.
 PortDevice ResolvePort(const char* name);
 
 }  // namespace win32

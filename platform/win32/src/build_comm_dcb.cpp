@@ -1,5 +1,5 @@
-// BuildCommDCBA for a bare port name ("COM1", "com2:"), the one form the
-// system uses: the defaults of a fresh definition, the line settings left as
+// BuildCommDCBA for a bare port name ("COM1", "com2:") or a device path, the
+// forms that CreateFileA takes: the defaults of a fresh definition, the line settings left as
 // they were. MODE's longer forms ("baud=9600 ...", "9600,n,8,1") are refused.
 #include <cerrno>
 #include <string>
@@ -39,7 +39,7 @@ BOOL WINAPI BuildCommDCBA(LPCSTR lpDef, LPDCB lpDCB) {
   if (lpDef == nullptr || lpDCB == nullptr) return win32::FailWithErrno(EINVAL);
   std::string name = Trim(lpDef);
   if (!name.empty() && name.back() == ':') name.pop_back();
-  if (!win32::PortNumber(name.c_str())) return win32::FailWithErrno(EINVAL);
+  if (!win32::PortNumber(name.c_str()) && !win32::IsDevicePath(name.c_str())) return win32::FailWithErrno(EINVAL);
   SetDefaults(*lpDCB);
   return TRUE;
 }

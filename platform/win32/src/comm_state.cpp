@@ -1,5 +1,4 @@
-// The line settings of an open port (GetCommState, SetCommState) and its
-// event mask (SetCommMask).
+// The line settings of an open port (GetCommState, SetCommState).
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -83,7 +82,3 @@ BOOL WINAPI SetCommState(HANDLE hFile, LPDCB lpDCB) {
   port->dcb.DCBlength = sizeof(DCB);
   return TRUE;
 }
-
-// Kept because the system selects EV_RXFLAG before each reception; nothing
-// here waits for events, so the mask needs no keeping, only a port.
-BOOL WINAPI SetCommMask(HANDLE hFile, DWORD) { return win32::PortFromHandle(hFile) != nullptr ? TRUE : FALSE; }

@@ -1,5 +1,7 @@
 // CreateFileA and CloseHandle for serial ports.
 #include <fcntl.h>
+#include <linux/serial.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -113,6 +115,9 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
   termios settings{};
   int error = tcgetattr(fd, &settings) == 0 ? 0 : errno;
   if (error == 0) {
+    port->found = settings;
+    // The kernel raised DTR and RTS on the first open already.
+    if (ioctl(fd, TIOCMGET, &port->found_lines) != 0) port->found_lines = -1;
     win32::MakeRaw(settings);
     if (tcsetattr(fd, TCSANOW, &settings) != 0 || tcgetattr(fd, &settings) != 0) error = errno;
   }
@@ -124,12 +129,14 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
   port->dcb = InitialDcb(settings);
   port->low_latency = win32::AskLowLatency(fd);
   port->line_counters = win32::ReadLineCounters(fd);
+  port->opened_counted = ioctl(fd, TIOCGICOUNT, &port->at_open) == 0;
   return win32::AdoptPort(std::move(port));
 }
 
 BOOL WINAPI CloseHandle(HANDLE hObject) {
   std::unique_ptr<win32::SerialPort> port = win32::ReleasePort(hObject);
   if (!port) return FALSE;
+  win32::PutBackInternalLoopback(*port);
   if (port->low_latency) win32::GiveBackLowLatency(port->fd);
   win32::GiveBackExclusiveUse(port->fd, port->lock_file);
   // A UART's close waits for its output to drain (30 s by default) and the

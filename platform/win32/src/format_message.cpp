@@ -17,6 +17,7 @@ namespace {
 const char* GenericText(DWORD code) {
   switch (code) {
     case ERROR_SUCCESS: return "Success";
+    case ERROR_INVALID_FUNCTION: return "The device does not support this request";
     case ERROR_FILE_NOT_FOUND: return "No such port or device";
     case ERROR_ACCESS_DENIED: return "Permission denied";
     case ERROR_INVALID_HANDLE: return "Not an open port";
@@ -30,6 +31,7 @@ const char* GenericText(DWORD code) {
     case ERROR_INSUFFICIENT_BUFFER: return "Buffer too small";
     case ERROR_CANT_RESOLVE_FILENAME: return "Too many levels of symbolic links";
     case ERROR_DEVICE_IN_USE: return "The device is the system console";
+    case ERROR_OPERATION_ABORTED: return "The wait was ended by the port's close";
     default: return nullptr;
   }
 }

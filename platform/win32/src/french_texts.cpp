@@ -47,6 +47,7 @@ const char* FrenchErrnoText(int errno_value) {
 const char* FrenchCodeText(DWORD code) {
   switch (code) {
     case ERROR_SUCCESS: return "Opération réussie";
+    case ERROR_INVALID_FUNCTION: return "Le périphérique ne prend pas cette demande en charge";
     case ERROR_FILE_NOT_FOUND: return "Aucun port ni périphérique de ce nom";
     case ERROR_ACCESS_DENIED: return "Permission refusée";
     case ERROR_INVALID_HANDLE: return "Ce n'est pas un port ouvert";
@@ -60,6 +61,7 @@ const char* FrenchCodeText(DWORD code) {
     case ERROR_INSUFFICIENT_BUFFER: return "Tampon trop petit";
     case ERROR_CANT_RESOLVE_FILENAME: return "Trop de niveaux de liens symboliques";
     case ERROR_DEVICE_IN_USE: return "Le périphérique est la console du système";
+    case ERROR_OPERATION_ABORTED: return "L'attente a pris fin avec la fermeture du port";
     default: return nullptr;
   }
 }

@@ -23,6 +23,10 @@ constexpr ErrnoRow kErrnoTable[] = {
     // tcgetattr of a character device that is no terminal, on some drivers.
     {EINVAL, Step::opening, ERROR_NOT_SUPPORTED},
     {EWOULDBLOCK, Step::taking, ERROR_SHARING_VIOLATION},
+    // A terminal without modem lines (a pseudo-terminal) refuses their
+    // requests so: the platform's answer of a device that lacks them.
+    {ENOTTY, Step::modem_lines, ERROR_INVALID_FUNCTION},
+    {EINVAL, Step::modem_lines, ERROR_INVALID_FUNCTION},
     {ENOENT, Step::any, ERROR_FILE_NOT_FOUND},
     {ENOTDIR, Step::any, ERROR_FILE_NOT_FOUND},
     {ENXIO, Step::any, ERROR_FILE_NOT_FOUND},

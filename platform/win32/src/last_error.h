@@ -11,8 +11,9 @@ namespace win32 {
 // thing there and another elsewhere.
 enum class Step {
   any,
-  opening,  // open(2), fstat(2) or tcgetattr(3) of the device being opened
-  taking,   // taking the port for our use alone (flock, TIOCEXCL, lock file)
+  opening,      // open(2), fstat(2) or tcgetattr(3) of the device being opened
+  taking,       // taking the port for our use alone (flock, TIOCEXCL, lock file)
+  modem_lines,  // reading, driving or waiting for the modem lines (TIOCM*, break)
 };
 
 // The code for errno_value met at `step`, from the one table of errno

@@ -95,7 +95,9 @@ struct PortHolderInfo {
 //   followed), by pid order, from what an unprivileged user may see: the
 //   lock file, /proc/locks (flock and POSIX locks, matched by the device
 //   node's inode) and the descriptors of the processes we may inspect. Those
-//   of another user show only through a lock; none may show at all.
+//   of another user show only through a lock; none may show at all. For a
+//   pseudo-terminal, the process that holds its master (the cable's far
+//   end: socat, a terminal) is not one of them.
 std::vector<PortHolderInfo> FindPortHolders(const std::string& device);
 
 // IsModemManagerService
@@ -202,6 +204,19 @@ std::vector<unsigned> MappedPorts();
 //   called every 10 ms; after 5 s, or without a home, it is not held:
 //   Error() is ERROR_SHARING_VIOLATION, ERROR_FILE_NOT_FOUND,
 //   ERROR_ACCESS_DENIED, ...
+//   What another account put in <config>/<program>, in its map's folder or
+//   in the other folders of ours there (which a folder once open to others
+//   lets in) is never followed or waited on: before the lock is taken, each
+//   such entry is moved to <config>/<program>/set-aside, and SetAside()
+//   says what was; meanwhile another account's link COMn is no entry of
+//   the map, nor its ports.lock our lock. In a folder of another account's
+//   (one the administrator made), that account's entries count as its own.
+struct SetAsideEntry {
+  std::string path;      // where it was
+  std::string moved_to;  // where it is now; empty when it could not be moved
+  std::string owner;     // its account, by name where the user database has one
+};
+
 class PortMapTurn {
  public:
   explicit PortMapTurn(const std::function<void()>& while_waiting = {});
@@ -210,10 +225,12 @@ class PortMapTurn {
   PortMapTurn& operator=(const PortMapTurn&) = delete;
   bool Held() const { return held_; }
   DWORD Error() const { return error_; }
+  const std::vector<SetAsideEntry>& SetAside() const { return set_aside_; }
 
  private:
   bool held_ = false;
   DWORD error_ = ERROR_SUCCESS;
+  std::vector<SetAsideEntry> set_aside_;
 };
 
 // The turn's lock file; empty without a home.

@@ -8,7 +8,11 @@
 //   GetCommState     read back the settings in force (kept for the tests that
 //                    show what a device keeps of them)
 //   SetCommState     apply a DCB to the port
-//   SetCommMask      select the events of the port (none is waited for)
+//   SetCommMask      select the events of the port that WaitCommEvent waits for
+//   GetCommMask      the events selected
+//   WaitCommEvent    wait for a change of a modem input line
+//   GetCommModemStatus  the modem input lines (CTS, DSR, RI, DCD) now
+//   EscapeCommFunction  raise or drop DTR and RTS, hold a break, hold output
 //   GetCommTimeouts  read the time-outs of the port
 //   SetCommTimeouts  set them
 //   ClearCommError   whether the device is still there, its queues, and the
@@ -24,8 +28,18 @@
 //   The devices present, who holds them, the port map and the port names
 //   that CreateFileA reads: devices/devices.h.
 //
+//   Linux's own, on an open port (namespace win32, at the end):
+//   GetInternalLoopback, SetInternalLoopback
+//                         the UART's own loop (TIOCM_LOOP)
+//   GetLowLatency         whether the driver's low latency is on
+//   PutBackFoundState     the terminal's settings and lines as the open
+//                         found them
+//
 // Port names
-//   "COMn" (any case, n >= 1, no leading zero); any other name is not found.
+//   "COMn" (any case, n >= 1, no leading zero), or a device path
+//   ("/dev/ttyUSB0", a by-id name), which CreateFileA and BuildCommDCBA
+//   take as Windows takes a name of its device namespace (\\.\COM10): the
+//   device itself, under the same checks. Any other name is not found.
 //   A symbolic link $XDG_CONFIG_HOME/<program>/ports/COMn (XDG_CONFIG_HOME
 //   defaulting to ~/.config, <program> given by SetProgramName) names the
 //   device; without one, or before the program is named, COMn is
@@ -111,6 +125,44 @@
 //   keeps no counts (a pseudo-terminal, some USB adapters). A failed call
 //   gives no errors.
 //
+// Modem lines (GetCommModemStatus, EscapeCommFunction)
+//   GetCommModemStatus gives the input lines as MS_CTS_ON, MS_DSR_ON,
+//   MS_RING_ON and MS_RLSD_ON (DCD) in *lpModemStat (TIOCMGET), set to 0
+//   first; this layer also gives, in lpCounts when given, how many times
+//   each line changed since the port was opened (TIOCGICOUNT), counted
+//   false where the driver keeps no counts. EscapeCommFunction takes SETDTR,
+//   CLRDTR, SETRTS, CLRRTS (TIOCMBIS, TIOCMBIC), SETBREAK, CLRBREAK (the
+//   line held at space until cleared: TIOCSBRK, TIOCCBRK), SETXOFF and
+//   SETXON (output held as if XOFF had come, and let go: tcflow); RESETDEV
+//   and any other value are ERROR_INVALID_PARAMETER, as are SETRTS and
+//   CLRRTS while the block applied hands RTS to the handshake. A device
+//   that has no modem lines (a pseudo-terminal: it answers no TIOCMGET)
+//   fails both calls, the break included, with ERROR_INVALID_FUNCTION, the
+//   error of a device that does not support the request; SETXOFF and
+//   SETXON work there. Each line, with its bits and its counter, is a row
+//   of win32::kModemLines (win32/modem_lines.h).
+//
+// Events (SetCommMask, GetCommMask, WaitCommEvent)
+//   The mask is kept with the port, 0 when opened; GetCommMask gives it
+//   back. WaitCommEvent waits (TIOCMIWAIT) for a change of a line that the
+//   mask selects, EV_CTS, EV_DSR, EV_RLSD (DCD) or EV_RING (the end of a
+//   ring), and gives the events seen in *lpEvtMask. Changes are kept from
+//   SetCommMask on: one that came between two waits ends the next at once.
+//   Other events are kept in the mask but never reported: a wait whose
+//   mask selects no line is ERROR_INVALID_PARAMETER rather than endless, as
+//   is a second wait on the same port while one runs. SetCommMask from
+//   another thread ends a wait in progress: it returns TRUE with
+//   *lpEvtMask 0 (the platform's rule for a wait that is not synchronous,
+//   which the synchronous one follows here); CloseHandle ends it with FALSE
+//   and ERROR_OPERATION_ABORTED, and frees the port only once the wait has
+//   left it. A device without modem lines fails with
+//   ERROR_INVALID_FUNCTION; one that went away, with ERROR_BAD_UNIT.
+//   GetCommModemStatus, GetCommMask, SetCommMask, WaitCommEvent and
+//   EscapeCommFunction may be called from any thread: CloseHandle on
+//   another thread waits for them to leave the port. A wait is ended by a
+//   real-time signal of the layer's own (SIGRTMIN + 6), sent to the waiting
+//   thread alone and handled by the layer; lpOverlapped must be nullptr.
+//
 // Low latency
 //   CreateFileA asks the driver for low latency (ASYNC_LOW_LATENCY: ftdi_sio
 //   then hands over what comes in after 1 ms instead of 16); CloseHandle,
@@ -118,6 +170,8 @@
 //   ignores or refuses it is used as it is.
 //
 // Errors (GetLastError)
+//   ERROR_INVALID_FUNCTION      the device does not support the request
+//                               (modem lines on a pseudo-terminal)
 //   ERROR_FILE_NOT_FOUND        no such port or device
 //   ERROR_ACCESS_DENIED         the device exists but we may not open it
 //   ERROR_SHARING_VIOLATION     another program holds the port
@@ -126,6 +180,7 @@
 //   ERROR_ALREADY_EXISTS        another run changed the port map's entry just now
 //   ERROR_CANT_RESOLVE_FILENAME the port's link loops
 //   ERROR_DEVICE_IN_USE         the device is the system's console
+//   ERROR_OPERATION_ABORTED     a wait ended by the port's close
 //   ERROR_INVALID_HANDLE        the handle is none or not a port
 //   ERROR_INVALID_PARAMETER     a DCB or definition that cannot be applied
 //   ERROR_INSUFFICIENT_BUFFER   a text does not fit the buffer given
@@ -230,8 +285,26 @@ struct COMSTAT {
 };
 using LPCOMSTAT = COMSTAT*;
 
-// SetCommMask
-constexpr DWORD EV_RXFLAG = 0x0002;
+// SetCommMask, WaitCommEvent
+constexpr DWORD EV_RXCHAR = 0x0001, EV_RXFLAG = 0x0002, EV_TXEMPTY = 0x0004, EV_CTS = 0x0008, EV_DSR = 0x0010,
+                EV_RLSD = 0x0020, EV_BREAK = 0x0040, EV_ERR = 0x0080, EV_RING = 0x0100;
+
+// GetCommModemStatus
+constexpr DWORD MS_CTS_ON = 0x0010, MS_DSR_ON = 0x0020, MS_RING_ON = 0x0040, MS_RLSD_ON = 0x0080;
+
+// EscapeCommFunction
+constexpr DWORD SETXOFF = 1, SETXON = 2, SETRTS = 3, CLRRTS = 4, SETDTR = 5, CLRDTR = 6, RESETDEV = 7, SETBREAK = 8,
+                CLRBREAK = 9;
+namespace win32 {
+// How many times each input line changed since the port was opened.
+struct ModemLineCounts {
+  bool counted = false;  // the driver keeps counts; none are known otherwise
+  DWORD cts = 0;
+  DWORD dsr = 0;
+  DWORD rlsd = 0;  // DCD
+  DWORD ring = 0;  // rings ended
+};
+}  // namespace win32
 
 // ClearCommError
 constexpr DWORD CE_RXOVER = 0x0001, CE_OVERRUN = 0x0002, CE_RXPARITY = 0x0004, CE_FRAME = 0x0008, CE_BREAK = 0x0010;
@@ -249,6 +322,7 @@ struct LineErrorCounts {
 
 // GetLastError
 constexpr DWORD ERROR_SUCCESS = 0;
+constexpr DWORD ERROR_INVALID_FUNCTION = 1;
 constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
 constexpr DWORD ERROR_ACCESS_DENIED = 5;
 constexpr DWORD ERROR_INVALID_HANDLE = 6;
@@ -260,6 +334,7 @@ constexpr DWORD ERROR_FILE_EXISTS = 80;
 constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
 constexpr DWORD ERROR_ALREADY_EXISTS = 183;
+constexpr DWORD ERROR_OPERATION_ABORTED = 995;
 constexpr DWORD ERROR_CANT_RESOLVE_FILENAME = 1921;
 constexpr DWORD ERROR_DEVICE_IN_USE = 2404;
 
@@ -282,6 +357,10 @@ BOOL WINAPI BuildCommDCBA(LPCSTR lpDef, LPDCB lpDCB);
 BOOL WINAPI GetCommState(HANDLE hFile, LPDCB lpDCB);
 BOOL WINAPI SetCommState(HANDLE hFile, LPDCB lpDCB);
 BOOL WINAPI SetCommMask(HANDLE hFile, DWORD dwEvtMask);
+BOOL WINAPI GetCommMask(HANDLE hFile, LPDWORD lpEvtMask);
+BOOL WINAPI WaitCommEvent(HANDLE hFile, LPDWORD lpEvtMask, OVERLAPPED* lpOverlapped);
+BOOL WINAPI GetCommModemStatus(HANDLE hFile, LPDWORD lpModemStat, win32::ModemLineCounts* lpCounts = nullptr);
+BOOL WINAPI EscapeCommFunction(HANDLE hFile, DWORD dwFunc);
 BOOL WINAPI GetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts);
 BOOL WINAPI SetCommTimeouts(HANDLE hFile, LPCOMMTIMEOUTS lpCommTimeouts);
 BOOL WINAPI ClearCommError(HANDLE hFile, LPDWORD lpErrors, LPCOMSTAT lpStat,
@@ -312,3 +391,39 @@ DWORD WINAPI GetFinalPathNameByHandleA(HANDLE hFile, LPSTR lpszFilePath, DWORD c
 // no previous instance, an empty command line and SW_SHOWNORMAL.
 constexpr int SW_SHOWNORMAL = 1;
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
+
+// ---------------------------------------------------------------------------
+// Linux's own calls on an open port, which Windows leaves to each driver's
+// control codes.
+namespace win32 {
+
+// GetInternalLoopback, SetInternalLoopback
+//   The UART's internal loop (the LOOP bit of its modem control register,
+//   TIOCM_LOOP 0x8000 in the kernel's headers, which glibc's lack): what the
+//   port sends comes back to its own receiver, DTR as DSR and RTS as CTS,
+//   and nothing reaches the connector. Offered by the 8250/16550 family
+//   (ttyS, the serial driver) and by the other serial-core UART drivers
+//   that honour the bit (amba-pl011 does); a serial-core driver that
+//   ignores it still reads it back set, so only the data that comes back
+//   shows the loop. Not offered (ERROR_NOT_SUPPORTED) by USB adapters
+//   (ftdi_sio, cp210x, pl2303, ch341, cdc_acm keep only DTR and RTS of the
+//   request) nor by pseudo-terminals. A loop turned on here is turned off
+//   again by CloseHandle, and by the end of the process for a port still
+//   open then.
+BOOL GetInternalLoopback(HANDLE port, BOOL* on);
+BOOL SetInternalLoopback(HANDLE port, BOOL on);
+
+// GetLowLatency: whether the driver hands over what comes in at once
+//   (ASYNC_LOW_LATENCY, which CreateFileA asks for); ERROR_NOT_SUPPORTED
+//   where the device has no serial flags (a pseudo-terminal, cdc_acm).
+BOOL GetLowLatency(HANDLE port, BOOL* on);
+
+// PutBackFoundState
+//   The terminal's settings (termios: speed, framing, flow control, and the
+//   modes that the open made raw) and its DTR and RTS as CreateFileA found
+//   them, and the internal loop off if it was turned on here: what a
+//   program that only tries a port leaves behind. The output still queued
+//   is dropped. The low latency flag goes back at CloseHandle.
+BOOL PutBackFoundState(HANDLE port);
+
+}  // namespace win32
