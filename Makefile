@@ -74,7 +74,7 @@ test-hw:
 	@cmake -S . -B $(HW_BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBUILD_TESTING=ON -DTESTRS232_FAST_TESTS_ONLY=ON \
 	  --log-level=WARNING
 	@cmake --build $(HW_BUILD) -j $(JOBS) --target exchange_api_test exchange_session_test exchange_window_test \
-	  loop_hw_test
+	  loop_hw_test testrs232-ports
 	scripts/test-hw $(HW_BUILD) "$(PORTS)"
 
 # Figures against their targets.

@@ -15,9 +15,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/dist/${TESTRS232_APP_ID}.desktop
 install(FILES ${PROJECT_SOURCE_DIR}/dist/testrs232.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
-# The release date is the source's (SOURCE_DATE_EPOCH, which the package
-# build sets from its changelog), so that a rebuild gives the same file.
-string(TIMESTAMP TESTRS232_RELEASE_DATE "%Y-%m-%d" UTC)
+# The releases, their versions and dates, are debian/changelog's
+# (cmake/version.cmake), so that a rebuild gives the same file.
 set(TESTRS232_PROVIDES "")
 foreach(program IN LISTS programs)
   string(APPEND TESTRS232_PROVIDES "    <binary>${program}</binary>\n")

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "about/program_about.h"
 #include "devices/devices.h"
 #include "win32/win32.h"
 #include "ports/ports_command.h"
@@ -37,6 +38,11 @@ int main(int argc, char** argv) {
   if (arguments[0] == "--help" || arguments[0] == "-h") {
     if (arguments.size() != 1) return Usage("--help ne prend rien d'autre.");
     ShowHelp(std::cout);
+    return kDone;
+  }
+  if (arguments[0] == "--version") {
+    if (arguments.size() != 1) return Usage("--version ne prend rien d'autre.");
+    std::cout << VersionText("testrs232-ports");
     return kDone;
   }
   if (arguments[0] == "--reset") {

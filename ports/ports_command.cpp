@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "about/program_about.h"
 #include "devices/devices.h"
 #include "win32/win32.h"
 #include "port_map/adapter_identity.h"
@@ -242,6 +243,7 @@ void ShowHelp(std::ostream& out) {
          "        testrs232-ports COMn PÉRIPHÉRIQUE    COMn mène désormais à PÉRIPHÉRIQUE\n"
          "        testrs232-ports --reset COMn         COMn revient à /dev/ttyS<n-1>\n"
          "        testrs232-ports --help               cette aide\n"
+         "        testrs232-ports --version            sa version et sa licence\n"
          "\n"
          "Les ports COM1 à COM4 de la fenêtre TestRS232 mènent par défaut à /dev/ttyS0 à /dev/ttyS3.\n"
          "Pour un adaptateur USB, faites de COMn un lien vers lui, de préférence sous son nom\n"
@@ -261,5 +263,7 @@ void ShowHelp(std::ostream& out) {
          "lui-même tant qu'il n'est pas donné à la main à un port ; c'est noté dans le fichier\n"
          "automatic-ports à côté du dossier des liens.\n"
          "\n"
-         "Code de sortie : 0 fait, 1 refusé (rien n'est changé), 2 mauvais usage.\n";
+         "Code de sortie : 0 fait, 1 refusé (rien n'est changé), 2 mauvais usage.\n"
+         "\n"
+      << kLicenceNotice;
 }

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -110,17 +111,17 @@ class PortMap {
  public:
   explicit PortMap(const std::string& near) {
     win32::SetProgramName(kProgramName);
-    char name[] = "/tmp/testrs232-bench-XXXXXX";
-    if (mkdtemp(name) == nullptr) Fail("mkdtemp");
+    std::string name = (std::filesystem::temp_directory_path() / "testrs232-bench-XXXXXX").string();
+    if (mkdtemp(name.data()) == nullptr) Fail("mkdtemp");
     directory_ = name;
     setenv("XDG_CONFIG_HOME", directory_.c_str(), 1);
     if (!win32::MapPort(1, near)) throw std::runtime_error("cannot map COM1 to " + near);
   }
   ~PortMap() {
     win32::UnmapPort(1);
-    rmdir((directory_ + "/" + kProgramName + "/ports").c_str());
-    rmdir((directory_ + "/" + kProgramName).c_str());
-    rmdir(directory_.c_str());
+    // The map's turn leaves its lock file beside the links.
+    std::error_code ignored;
+    std::filesystem::remove_all(directory_, ignored);
   }
   PortMap(const PortMap&) = delete;
   PortMap& operator=(const PortMap&) = delete;

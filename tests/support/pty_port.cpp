@@ -28,11 +28,11 @@ std::string PortsDirectory(const std::string& config_home) { return config_home 
 PortMap::PortMap() {
   // The map of the window and testrs232-ports, as their main()s name it.
   win32::SetProgramName(kProgramName);
-  char name[] = "/tmp/testrs232-ports-XXXXXX";
-  if (mkdtemp(name) == nullptr) Fail("mkdtemp");
+  std::string name = (std::filesystem::temp_directory_path() / "testrs232-ports-XXXXXX").string();
+  if (mkdtemp(name.data()) == nullptr) Fail("mkdtemp");
   directory_ = name;
   // Readable by all: tests also open ports as an unprivileged user.
-  chmod(name, 0755);
+  chmod(name.c_str(), 0755);
   std::filesystem::create_directories(PortsDirectory(directory_));
   std::filesystem::permissions(directory_ + "/" + kProgramName, std::filesystem::perms(0755));
   std::filesystem::permissions(PortsDirectory(directory_), std::filesystem::perms(0755));

@@ -10,8 +10,8 @@
 namespace fs = std::filesystem;
 
 SysfsTree::SysfsTree() {
-  char name[] = "/tmp/testrs232-sysfs-XXXXXX";
-  if (mkdtemp(name) == nullptr) throw std::runtime_error("mkdtemp");
+  std::string name = (fs::temp_directory_path() / "testrs232-sysfs-XXXXXX").string();
+  if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp");
   directory_ = name;
   fs::create_directories(directory_ + "/sys/class/tty");
   fs::create_directories(directory_ + "/dev");

@@ -57,7 +57,7 @@ TEST_P(AccessTest, TheMessageSaysWhatGivesAccess) {
   struct MadeGroup {
     std::string name;
     ~MadeGroup() {
-      if (!name.empty()) std::system(("groupdel " + name).c_str());
+      if (!name.empty() && std::system(("groupdel " + name).c_str()) != 0) ADD_FAILURE() << "groupdel " << name;
     }
   } made;
   if (row.device_group == nullptr) {

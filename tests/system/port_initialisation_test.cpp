@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 
@@ -156,6 +157,9 @@ class OpenFailureTest : public WindowTest, public ::testing::WithParamInterface<
 TEST_P(OpenFailureTest, IsReportedAndNothingIsHeld) {
   const Failure& f = GetParam();
   const std::string target = f.target(ports);
+  struct stat device {};
+  if (target.rfind("/dev/", 0) == 0 && f.name != std::string("Missing") && stat(target.c_str(), &device) != 0)
+    GTEST_SKIP() << target << " is not here (a minimal /dev, as a package build has, holds no consoles)";
   ports.Map(1, target);
   struct stat before {};
   const bool there_before = stat(target.c_str(), &before) == 0;
@@ -173,7 +177,13 @@ TEST_P(OpenFailureTest, IsReportedAndNothingIsHeld) {
   const std::string& message = messages.Messages()[0];
   EXPECT_NE(message.find("COM1"), std::string::npos) << message;
   if (f.target_named) {
-    EXPECT_NE(message.find(target), std::string::npos) << message;
+    // The device, or where its link leads (/dev/ptmx to pts/ptmx in a
+    // package build's /dev).
+    std::error_code unresolved;
+    const std::string resolved = std::filesystem::canonical(target, unresolved).string();
+    EXPECT_TRUE(message.find(target) != std::string::npos ||
+                (!unresolved && message.find(resolved) != std::string::npos))
+        << message;
   }
   EXPECT_NE(message.find(f.reason), std::string::npos) << message;
 

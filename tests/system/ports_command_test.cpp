@@ -440,6 +440,10 @@ TEST_P(UsageTest, ExitStatusAndWords) {
 INSTANTIATE_TEST_SUITE_P(
     Arguments, UsageTest,
     ::testing::Values(Usage{"Help", {"--help"}, 0, "Code de sortie : 0 fait, 1 refusé"},
+                      Usage{"HelpLicence", {"--help"}, 0, "licence GNU GPL version 3 ou ultérieure (GPL-3.0-or-later)"},
+                      Usage{"Version", {"--version"}, 0, "testrs232-ports (TestRS232) "},
+                      Usage{"VersionLicence", {"--version"}, 0, "licence GNU GPL version 3 ou ultérieure"},
+                      Usage{"VersionWithMore", {"--version", "COM1"}, 2, "--version ne prend rien d'autre"},
                       Usage{"NotAPort", {"LPT1", "/dev/ttyUSB0"}, 2, "« LPT1 » n'est pas un port"},
                       Usage{"PortZero", {"COM0", "/dev/ttyUSB0"}, 2, "« COM0 » n'est pas un port"},
                       Usage{"NoDevice", {"COM1"}, 2, "il faut un port et un périphérique"},

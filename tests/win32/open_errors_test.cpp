@@ -35,6 +35,7 @@ struct OpenErrorRow {
   std::function<void(PortMap&)> map;  // sets up COM5
   DWORD error;
   int errno_value;
+  const char* device = nullptr;  // a device of the machine's that the row needs
 };
 
 std::ostream& operator<<(std::ostream& out, const OpenErrorRow& row) { return out << row.what; }
@@ -46,6 +47,9 @@ class OpenErrors : public testing::TestWithParam<OpenErrorRow> {
 
 TEST_P(OpenErrors, AreToldApart) {
   const OpenErrorRow& row = GetParam();
+  struct stat status {};
+  if (row.device != nullptr && (stat(row.device, &status) != 0 || !S_ISCHR(status.st_mode)))
+    GTEST_SKIP() << row.device << " is not here (a minimal /dev, as a package build has, holds no consoles)";
   row.map(map);
   EXPECT_EQ(OpenPort("COM5"), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), row.error);
@@ -74,9 +78,12 @@ INSTANTIATE_TEST_SUITE_P(
         OpenErrorRow{"LinkToItself", [](PortMap& m) { m.Map(5, m.Entry(5)); }, ERROR_CANT_RESOLVE_FILENAME, ELOOP},
         // Terminals that are no serial line, though of the tty class.
         OpenErrorRow{"OperatorsTerminal", [](PortMap& m) { m.Map(5, "/dev/tty"); }, ERROR_NOT_SUPPORTED, ENOTTY},
-        OpenErrorRow{"Console", [](PortMap& m) { m.Map(5, "/dev/console"); }, ERROR_NOT_SUPPORTED, ENOTTY},
-        OpenErrorRow{"VirtualConsole", [](PortMap& m) { m.Map(5, "/dev/tty1"); }, ERROR_NOT_SUPPORTED, ENOTTY},
-        OpenErrorRow{"CurrentVirtualConsole", [](PortMap& m) { m.Map(5, "/dev/tty0"); }, ERROR_NOT_SUPPORTED, ENOTTY},
+        OpenErrorRow{"Console", [](PortMap& m) { m.Map(5, "/dev/console"); }, ERROR_NOT_SUPPORTED, ENOTTY,
+                     "/dev/console"},
+        OpenErrorRow{"VirtualConsole", [](PortMap& m) { m.Map(5, "/dev/tty1"); }, ERROR_NOT_SUPPORTED, ENOTTY,
+                     "/dev/tty1"},
+        OpenErrorRow{"CurrentVirtualConsole", [](PortMap& m) { m.Map(5, "/dev/tty0"); }, ERROR_NOT_SUPPORTED, ENOTTY,
+                     "/dev/tty0"},
         OpenErrorRow{"Multiplexer", [](PortMap& m) { m.Map(5, "/dev/ptmx"); }, ERROR_NOT_SUPPORTED, ENOTTY},
         OpenErrorRow{"MultiplexerOfDevpts", [](PortMap& m) { m.Map(5, "/dev/pts/ptmx"); }, ERROR_NOT_SUPPORTED,
                      ENOTTY}),

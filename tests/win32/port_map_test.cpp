@@ -89,7 +89,7 @@ class PortMapRace : public ::testing::TestWithParam<Race> {
       std::rename(aside.c_str(), entry.c_str());
     } else if (comes == Comes::kOtherLink) {
       unlink(entry.c_str());
-      symlink(kOther, entry.c_str());
+      EXPECT_EQ(symlink(kOther, entry.c_str()), 0) << entry;
     } else {
       raise(SIGKILL);
     }
@@ -174,7 +174,7 @@ TEST(PortMapReplace, ALinkThatCameIsReplacedByOurs) {
   ports.Map(1, kOld);
   win32::SetPortMapHookForTests([&](const std::string& entry) {
     unlink(entry.c_str());
-    symlink(kOther, entry.c_str());
+    EXPECT_EQ(symlink(kOther, entry.c_str()), 0) << entry;
   });
   EXPECT_TRUE(win32::MapPort(1, kNew));
   win32::SetPortMapHookForTests({});
