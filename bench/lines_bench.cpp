@@ -93,18 +93,10 @@ int main(int argc, char** argv) {
   if (rounds < 1) rounds = 1;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
-  int far = -1, near = -1;
-  char device[256];
-  if (openpty(&far, &near, device, nullptr, nullptr) != 0) {
-    std::perror("openpty");
-    return 1;
-  }
-  close(near);
-  const auto home = std::filesystem::temp_directory_path() / ("testrs232-bench-" + std::to_string(getpid()));
-  std::filesystem::create_directories(home / kProgramName / "ports");
-  std::filesystem::create_symlink(device, home / kProgramName / "ports" / "COM1");
-  setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-  win32::SetProgramName(kProgramName);
+  BenchPort port;
+  if (!MapBenchPort(port)) return 1;
+  const int far = port.far;
+  const std::filesystem::path& home = port.home;
 
   TTestRS232* form = StartBenchWindow();
   QTest::mouseClick(ItemWidgetOf(form->Conf_vitesse, 0), Qt::LeftButton);

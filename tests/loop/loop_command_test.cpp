@@ -30,19 +30,6 @@ namespace {
 
 ProgramRun RunLoop(const std::vector<std::string>& arguments) { return RunProgram(TESTRS232_LOOP_BINARY, arguments); }
 
-std::string Said(const ProgramRun& run) { return "out:\n" + run.out + "\nerr:\n" + run.err; }
-
-// The table's row of a check: the line that starts with it.
-std::string Row(const std::string& out, const std::string& check) {
-  const std::size_t at = out.find("\n" + check + " ");
-  if (at == std::string::npos) return {};
-  return out.substr(at + 1, out.find('\n', at + 1) - at - 1);
-}
-
-bool EndsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 class LoopCommandTest : public testing::Test {
  protected:
   PortMap map;
@@ -57,7 +44,7 @@ TEST_F(LoopCommandTest, APacedLoopHoldsAndItsRateIsWithinTwoPercent) {
     EXPECT_EQ(run.status, 0) << Said(run);
     std::string check = only;
     check[check.find(':')] = ' ';
-    const std::string row = Row(run.out, check);
+    const std::string row = TableRow(run.out, check);
     EXPECT_TRUE(EndsWith(row, "  OK")) << Said(run);
     // "959,8 pour 960,0": the rate measured, then the nominal.
     const std::size_t pour = row.find(" pour ");
@@ -69,7 +56,7 @@ TEST_F(LoopCommandTest, APacedLoopHoldsAndItsRateIsWithinTwoPercent) {
     EXPECT_NEAR(std::stod(measured), std::stod(nominal), std::stod(nominal) * 0.02) << row;
     EXPECT_NE(run.out.find("Verdict : le port et sa boucle ont tenu"), std::string::npos) << Said(run);
     // No modem lines, no counters on a pseudo-terminal: said, not failed.
-    EXPECT_NE(Row(run.out, "Fils").find("non vérifié"), std::string::npos) << Said(run);
+    EXPECT_NE(TableRow(run.out, "Fils").find("non vérifié"), std::string::npos) << Said(run);
   }
 }
 
@@ -94,7 +81,7 @@ TEST_P(LoopBadFarEnd, IsCaughtAndNamed) {
   EXPECT_EQ(run.status, 1) << Said(run);
   std::string check = bad.only;
   check[check.find(':')] = ' ';
-  EXPECT_NE(Row(run.out, check).find(bad.row_says), std::string::npos) << Said(run);
+  EXPECT_NE(TableRow(run.out, check).find(bad.row_says), std::string::npos) << Said(run);
   EXPECT_NE(run.out.find(bad.detail), std::string::npos) << Said(run);
   EXPECT_NE(run.out.find("Verdict : ÉCHEC, 1 vérification a échoué sur 3 (" + check + ")."), std::string::npos)
       << Said(run);
@@ -134,9 +121,9 @@ TEST_F(LoopCommandTest, TheDefaultRunSaysWhatAPseudoTerminalCannotTry) {
   const ProgramRun run = RunLoop({"COM1"});
   EXPECT_EQ(run.status, 0) << Said(run);
   for (const char* held : {"9600 8N1", "9600 8N2", "4800 8N1", "1200 8N1"})
-    EXPECT_TRUE(EndsWith(Row(run.out, held), "  OK")) << held << "\n" << Said(run);
+    EXPECT_TRUE(EndsWith(TableRow(run.out, held), "  OK")) << held << "\n" << Said(run);
   for (const char* not_tried : {"9600 8E1", "9600 7E1", "2400 7E2"})
-    EXPECT_NE(Row(run.out, not_tried).find("non essayé : un pseudo-terminal ne prend ni 7 bits ni parité"),
+    EXPECT_NE(TableRow(run.out, not_tried).find("non essayé : un pseudo-terminal ne prend ni 7 bits ni parité"),
               std::string::npos)
         << not_tried << "\n"
         << Said(run);
@@ -175,7 +162,7 @@ TEST_F(LoopCommandTest, NoCombinationItCanTakeIsNoTest) {
   PacedFarEnd far(port.FarEnd());
   const ProgramRun run = RunLoop({"--only", "2400:7E2", "COM1"});
   EXPECT_EQ(run.status, 2) << Said(run);
-  EXPECT_NE(Row(run.out, "2400 7E2").find("non essayé"), std::string::npos) << Said(run);
+  EXPECT_NE(TableRow(run.out, "2400 7E2").find("non essayé"), std::string::npos) << Said(run);
 }
 
 TEST_F(LoopCommandTest, LeavesThePortAsItFoundIt) {

@@ -20,16 +20,6 @@ std::string Environment(const char* name) {
   return value == nullptr ? std::string() : value;
 }
 
-std::string Row(const std::string& out, const std::string& check) {
-  const std::size_t at = out.find("\n" + check + " ");
-  if (at == std::string::npos) return {};
-  return out.substr(at + 1, out.find('\n', at + 1) - at - 1);
-}
-
-bool EndsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 TEST(LoopOnAPlug, EveryCombinationHoldsAtItsOwnPace) {
   const std::string port = Environment("TESTRS232_PORTS");
   if (Environment("TESTRS232_BENCH") != "hw" || port.empty() || port.find_first_of(" ,") != std::string::npos)
@@ -41,12 +31,12 @@ TEST(LoopOnAPlug, EveryCombinationHoldsAtItsOwnPace) {
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   for (const char* check :
        {"9600 8N1", "9600 8N2", "9600 8E1", "9600 8O1", "9600 7E1", "9600 7O2", "4800 8N1", "2400 7E2", "1200 8N1"}) {
-    const std::string row = Row(run.out, check);
+    const std::string row = TableRow(run.out, check);
     // "959,8 pour 960,0 ... OK": measured on the line, within 2 %.
     EXPECT_NE(row.find(" pour "), std::string::npos) << row;
     EXPECT_TRUE(EndsWith(row, "  OK")) << row;
   }
-  EXPECT_TRUE(EndsWith(Row(run.out, "Fils"), "  OK")) << run.out;
+  EXPECT_TRUE(EndsWith(TableRow(run.out, "Fils"), "  OK")) << run.out;
 }
 
 }  // namespace

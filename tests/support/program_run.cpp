@@ -65,3 +65,15 @@ std::string FirstLine(const std::string& path) {
   std::getline(file, line);
   return line;
 }
+
+std::string Said(const ProgramRun& run) { return "out:\n" + run.out + "\nerr:\n" + run.err; }
+
+std::string TableRow(const std::string& out, const std::string& check) {
+  const std::size_t at = out.find("\n" + check + " ");
+  if (at == std::string::npos) return {};
+  return out.substr(at + 1, out.find('\n', at + 1) - at - 1);
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}

@@ -29,3 +29,12 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
 // The first line of a file (of sysfs, say), without its newline; "" when it
 // cannot be read.
 std::string FirstLine(const std::string& path);
+
+// What a run said, both streams, for a failure's message.
+std::string Said(const ProgramRun& run);
+
+// The row of a table that a command printed: the line that starts with
+// check and a space; "" when there is none.
+std::string TableRow(const std::string& out, const std::string& check);
+
+bool EndsWith(const std::string& text, const std::string& end);

@@ -31,19 +31,6 @@ constexpr std::uint8_t kLoopBit = 0x10;  // MCR bit 4
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-std::string Said(const ProgramRun& run) { return "out:\n" + run.out + "\nerr:\n" + run.err; }
-
-// The row of a check in the table.
-std::string Row(const std::string& out, const std::string& check) {
-  const std::size_t at = out.find("\n" + check + " ");
-  if (at == std::string::npos) return {};
-  return out.substr(at + 1, out.find('\n', at + 1) - at - 1);
-}
-
-bool EndsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 class Loop8250 : public testing::Test {
  protected:
   // Settings of the line's own, 4800 bauds 7O2, left by another program.
@@ -85,16 +72,16 @@ TEST_F(Loop8250, TheInternalLoopPassesEveryCombinationAndSaysTheRateCannotBeMeas
   // 7 bits and parity too: the driver keeps them.
   for (const char* check :
        {"9600 8N1", "9600 8N2", "9600 8E1", "9600 8O1", "9600 7E1", "9600 7O2", "4800 8N1", "2400 7E2", "1200 8N1"}) {
-    const std::string row = Row(run.out, check);
+    const std::string row = TableRow(run.out, check);
     EXPECT_TRUE(EndsWith(row, "  OK")) << check << "\n" << Said(run);
     EXPECT_TRUE(Has(row, "non mesurable")) << row;
   }
   EXPECT_TRUE(Has(run.out, "\nDébit non mesurable : les octets reviennent bien plus vite")) << Said(run);
   // The UART's own loop: DTR back as DSR, RTS as CTS.
-  const std::string wires = Row(run.out, "Fils");
+  const std::string wires = TableRow(run.out, "Fils");
   EXPECT_TRUE(Has(wires, "DTR → DSR, RTS → CTS") && EndsWith(wires, "  OK")) << Said(run);
   // The emulator loops bytes and not a break, and does not pace: not made.
-  EXPECT_TRUE(Has(Row(run.out, "Break"), "non vérifié : aucun break n'est revenu")) << Said(run);
+  EXPECT_TRUE(Has(TableRow(run.out, "Break"), "non vérifié : aucun break n'est revenu")) << Said(run);
   EXPECT_TRUE(Has(run.out, "Verdict : le port et sa boucle ont tenu toutes les vérifications faites")) << Said(run);
   EXPECT_TRUE(Has(run.out, "(non faites ici : Break, le débit).")) << Said(run);
   std::printf("%s[ figure ] default run with the internal loop: %.1f s\n", run.out.c_str(), seconds);

@@ -25,8 +25,6 @@ const char kFar[] = "ftdi";
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-std::string Said(const ProgramRun& run) { return "out:\n" + run.out + "\nerr:\n" + run.err; }
-
 class LoopOnFtdi : public testing::Test {
  protected:
   void SetUp() override {
