@@ -18,23 +18,12 @@ from accessibility_bus import own_session
 
 own_session()
 
-import os  # noqa: E402
 import unittest  # noqa: E402
 
-from accessibility_bus import PROGRAM_ENV  # noqa: E402
-from screen_reader import ScreenReader  # noqa: E402
-from session import Session  # noqa: E402
+from heard_session import HeardSession  # noqa: E402
 
 
-class SpokenLines(Session):
-    def setUp(self):
-        super().setUp()
-        self.orca = ScreenReader(self.x, self.home, os.path.join(self.artefacts, "orca.log"))
-        self.addCleanup(self.orca.close)
-
-    def key(self, *keys):
-        self.program.operator.key(*keys)
-
+class SpokenLines(HeardSession):
     def tab_to(self, button, limit=40):
         """Tabs on until Orca names the button that takes the focus, each Tab
         once Orca has spoken the last."""
@@ -52,9 +41,7 @@ class SpokenLines(Session):
 
     def test_ok_says_the_port_gives_no_lines_and_a_silence_guesses_nothing(self):
         self.cable("COM1")
-        self.start(**PROGRAM_ENV)
-        self.orca.hear("Choix COM", "liste déroulante", timeout=30)
-        self.orca.settle()
+        self.start_heard()
         self.key("Down")
         self.orca.hear("COM1")
 

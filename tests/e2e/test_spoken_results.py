@@ -20,44 +20,18 @@ from accessibility_bus import own_session
 
 own_session()
 
-import os  # noqa: E402
 import time  # noqa: E402
 import unittest  # noqa: E402
 
-from accessibility_bus import PROGRAM_ENV, Bus, find, wait_text  # noqa: E402
-from screen_reader import ScreenReader  # noqa: E402
-from session import Session  # noqa: E402
+from accessibility_bus import Bus, find, wait_text  # noqa: E402
+from heard_session import HeardSession  # noqa: E402
 
-class SpokenResults(Session):
+
+class SpokenResults(HeardSession):
     @classmethod
     def setUpClass(cls):
         cls.bus = Bus()
         cls.addClassCleanup(cls.bus.close)
-
-    def setUp(self):
-        super().setUp()
-        self.orca = ScreenReader(self.x, self.home, os.path.join(self.artefacts, "orca.log"))
-        self.addCleanup(self.orca.close)
-
-    def key(self, *keys):
-        self.program.operator.key(*keys)
-
-    def start_heard(self):
-        """The window started and its first focus heard: the port box. A
-        focus that Orca missed (busy starting) is brought back by a Tab and
-        a Shift+Tab, which change nothing."""
-        program = self.start(**PROGRAM_ENV)
-        for _ in range(6):
-            try:
-                self.orca.hear("Choix COM", "liste déroulante", timeout=30)
-                break
-            except AssertionError:
-                self.key("Tab", "shift+Tab")
-        else:
-            self.fail("Orca never spoke the window's focus (it said %r)" % self.orca.spoken())
-        self.orca.settle()
-        self.orca.quiet()
-        return program
 
     def tab(self, back=False):
         """One Tab (or Shift+Tab); what Orca said of the focus it brought."""
