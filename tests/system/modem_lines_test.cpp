@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/notifications.h"
 #include "tests/system/window_fixture.h"
 #include "ui/lines_view.h"
 #include "vcl/testing.h"
@@ -23,21 +24,6 @@ using as_operator::Click;
 using namespace std::chrono_literals;
 
 const char kNoLines[] = "Ce port ne donne pas l'état de ses lignes.";
-
-// What the notifications said, as the accessibility bus would get them.
-class Listener : public QObject {
- public:
-  std::vector<std::string> said;
-
- protected:
-  bool eventFilter(QObject* object, QEvent* event) override {
-    if (event->type() != QEvent::Show) return false;
-    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(object);
-    if (shown != nullptr && shown->role() == QAccessible::Notification)
-      said.push_back(shown->text(QAccessible::Name).toStdString());
-    return false;
-  }
-};
 
 class ModemLinesInTheWindow : public OpenPortTest {
  protected:
@@ -60,7 +46,7 @@ class ModemLinesInTheWindow : public OpenPortTest {
       form->State.wait.Tell([this, lines] { form->State.lines_listener->LinesChanged(lines); });
     }).join();
   }
-  Listener listener;
+  NotificationListener listener;
 };
 
 ModemLines Lines(DWORD status, DWORD dsr) {

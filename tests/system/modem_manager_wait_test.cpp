@@ -121,6 +121,16 @@ INSTANTIATE_TEST_SUITE_P(Holders, OtherHolderTest,
                                            OtherHolder{"ModemManagerOfAnotherUser", "ModemManager", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The window's configuration made nobody's own, as an ordinary account has
+// its own.
+void GiveTheConfigurationToNobody(const PortMap& ports) {
+  const std::filesystem::path home = std::filesystem::path(win32::PortMapFolder()).parent_path();
+  ASSERT_EQ(chown(ports.Directory().c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(lchown(home.c_str(), kNobody, kNobody), 0);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home))
+    ASSERT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+}
+
 // As an ordinary account: the service is root's and takes the port with
 // TIOCEXCL alone, so no holder shows (its descriptors are root's to see).
 // The service running is enough to wait, and the open comes once it lets
@@ -129,12 +139,7 @@ TEST_F(WindowTest, AsAnOrdinaryAccountOkWaitsForTheServiceItCannotSee) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run the service's stand-in as root and the window as nobody";
   PtyPort com1(ports, 1);
   ASSERT_EQ(chmod(com1.Device().c_str(), 0666), 0);
-  // The account's own configuration, as an ordinary account has it.
-  const std::filesystem::path home = std::filesystem::path(win32::PortMapFolder()).parent_path();
-  ASSERT_EQ(chown(ports.Directory().c_str(), kNobody, kNobody), 0);
-  ASSERT_EQ(lchown(home.c_str(), kNobody, kNobody), 0);
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(home))
-    ASSERT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+  ASSERT_NO_FATAL_FAILURE(GiveTheConfigurationToNobody(ports));
   // A device's TIOCEXCL goes with its last close; a pseudo-terminal's stays
   // while its far end is open, so the stand-in clears it as it lets go.
   HoldingChild holder([&] {
@@ -183,11 +188,7 @@ TEST_P(UnseenHolderTest, AsAnOrdinaryAccountOkWaitsOnlyForWhatIsLeftOfAProbe) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to hold the port as another account and run the window as nobody";
   PtyPort com1(ports, 1);
   ASSERT_EQ(chmod(com1.Device().c_str(), 0666), 0);
-  const std::filesystem::path home = std::filesystem::path(win32::PortMapFolder()).parent_path();
-  ASSERT_EQ(chown(ports.Directory().c_str(), kNobody, kNobody), 0);
-  ASSERT_EQ(lchown(home.c_str(), kNobody, kNobody), 0);
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(home))
-    ASSERT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+  ASSERT_NO_FATAL_FAILURE(GiveTheConfigurationToNobody(ports));
   HoldingChild service([] { prctl(PR_SET_NAME, "ModemManager", 0, 0, 0); });
   HoldingChild holder([&] { HoldAs("porteur-essai", HoldBy::kExclusive, com1); });
   timespec appeared{};

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/assistive_tool.h"
+#include "tests/support/notifications.h"
 #include "tests/system/window_fixture.h"
 #include "vcl/testing.h"
 
@@ -20,25 +21,6 @@ namespace {
 
 namespace tool = as_assistive_tool;
 using as_operator::Click;
-
-// Each notification as it appears, in its words: what the accessibility
-// bus tells a screen reader then (the offscreen platform has no bus).
-class Listener : public QObject {
- public:
-  std::vector<std::string> said;
-
- protected:
-  bool eventFilter(QObject* object, QEvent* event) override {
-    if (event->type() != QEvent::Show) return false;
-    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(object);
-    if (shown != nullptr && shown->role() == QAccessible::Notification) {
-      said.push_back(shown->text(QAccessible::Name).toStdString());
-      EXPECT_FALSE(shown->state().invisible);
-      EXPECT_FALSE(shown->state().focused);
-    }
-    return false;
-  }
-};
 
 class SpokenResults : public WindowTest {
  protected:
@@ -56,7 +38,7 @@ class SpokenResults : public WindowTest {
     words.swap(listener.said);
     return words;
   }
-  Listener listener;
+  NotificationListener listener;
 };
 
 using Words = std::vector<std::string>;
